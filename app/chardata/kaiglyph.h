@@ -1,0 +1,34 @@
+#pragma once
+// Kai glyph files: "hk_kai.dat" holds PNG pictures back to back; "hk_dict.dat" finds one by
+// the character's Big5 bytes through 44-byte records.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+inline constexpr int kGlyphRecordSize = 44;
+
+struct GlyphRecord {
+  QByteArray glyph_key;  // character bytes, up to 21
+  QByteArray glyph_size;    // decimal text, up to 10 digits
+  QByteArray glyph_offset;  // decimal text, up to 10 digits
+};
+
+QByteArray encode_glyph_record(const GlyphRecord& record);
+GlyphRecord decode_glyph_record(const char* bytes);  // kGlyphRecordSize bytes
+
+// Looks the text up in program_dir's glyph files and sets picture to the glyph (its own
+// size, 24 bits). False when there is no glyph; error is set when the files are damaged.
+bool load_kai_glyph(const QString& program_dir, const QString& text, QImage& picture,
+                    QString* error = nullptr);
+
+// Loads the glyph and draws it centred on picture (clipped when larger).
+bool draw_kai_glyph(const QString& program_dir, const QString& text, QImage& picture,
+                    QString* error = nullptr);
+
+// Prepares the Kai picture of a character box: white, with the glyph centred when the
+// trimmed text is not empty and a glyph exists.
+bool draw_kai_background(const QString& program_dir, const QString& text, int box_width,
+                         int box_height, QImage& glyph_picture, QString* error = nullptr);

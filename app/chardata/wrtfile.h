@@ -1,0 +1,89 @@
+#pragma once
+// Writing files (.wrt): one point record a line, eight tab-separated fields, CR LF;
+// and the settings file (.def) that may accompany one.
+
+#include "chardata/linelist.h"
+#include "chardata/player_character.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// The eight field texts of a line, each cut to its width and trimmed. Nothing when the
+// line has fewer than seven tabs.
+std::optional<std::array<QString, 8>> split_wrt_line(const QString& line);
+
+// A coordinate text; "." and "," are both accepted as the decimal separator.
+std::optional<double> parse_coordinate(const QString& text);
+
+// One record as a line of a writing file, without the line end.
+QString format_wrt_line(const TStrokePoint& point);
+
+struct WrtReadResult {
+  TObjList points;  // every record read before an error
+  QString error;    // empty when the whole file was read
+  bool ok() const { return error.isEmpty(); }
+};
+
+// Reads every line of a writing file. A line that is short of fields or holds a
+// non-number where a number belongs stops the reading with an error naming the line.
+WrtReadResult read_wrt_list(const QString& path);
+WrtReadResult parse_wrt_text(const QByteArray& text, const QString& name_for_errors);
+
+// Writes every record of every stroke, in order, to folder + name + ".wrt". The old file is
+// replaced only once the new one is complete. Returns an error text, empty on success.
+QString write_wrt_file(const QString& name, const QString& folder, const TLines& strokes);
+
+// The player's strokes as displayed, to work_folder + name + ".wrt".
+QString save_strokes(PlayerCharacter& player, const QString& name);
+
+// The player's strokes in unscaled coordinates (divided by zoom) to folder + name + ".wrt".
+// Nothing is written when the player has no strokes.
+QString save_custom_character(PlayerCharacter& player, const QString& name,
+                              const QString& folder);
+
+// The settings file record (264 bytes).
+struct DefSettings {
+  bool show_grid = false;
+  bool grey_base = false;
+  bool show_glyph = false;
+  QByteArray character;  // bytes in the system code page
+  QByteArray font_name;
+  int32_t font_size = 0;
+  uint8_t font_style = 0;
+  QByteArray background_file;
+  int32_t pen_speed = 0;       // track bar "筆速", 0..100
+  int32_t stroke_interval = 0; // track bar "筆劃時距", 0..30
+};
+inline constexpr int kDefRecordSize = 264;
+
+std::optional<DefSettings> parse_def_record(const QByteArray& bytes, QString* error);
+QByteArray encode_def_record(const DefSettings& settings);  // for tests and tools
+
+struct LoadResult {
+  bool file_found = false;   // the writing file existed
+  bool empty_file = false;   // it held no record: the player shows text "1032"
+  bool settings_applied = false;
+  int pen_speed = 0;         // track-bar positions from the settings file, when applied
+  int stroke_interval = 0;
+  QString missing_background;  // named by the settings file but not there: warning "1030"
+  QString error;               // a read or conversion error, for a message box
+};
+
+// Loads a writing file into the player (coordinates multiplied by zoom, one stroke for
+// the caller to split), rewrites "tmp.wrt", and applies the settings file beside it.
+// program_dir holds the Kai glyph files.
+LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
+                             const QString& program_dir);
+
+// The part of a file name before its first "."; at most 104 characters.
+QString base_name(const QString& file_name);
+
+// Deletes folder + name + ".wrt"; true when a file was deleted.
+bool delete_from_custom_db(const QString& name, const QString& folder);
+
+// The name under which a user-defined character is kept: four upper-case hex digits of its
+// first UTF-16 code unit.
+QString custom_character_name(const QString& character);
