@@ -1,7 +1,12 @@
 #include "chardata/strokedb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -16,6 +21,20 @@ QByteArray get_short_string(const char* field, int capacity) {
   const int n = std::min<int>(static_cast<unsigned char>(field[0]), capacity);
   return QByteArray(field + 1, n);
 }
+
+bool is_blank_or_control(unsigned char c) { return c <= ' ' || c == 0x7F; }
+
+// Compares the trimmed short string at field with key, without allocating.
+bool short_string_equals(const char* field, int capacity, const QByteArray& key) {
+  int len = std::min<int>(static_cast<unsigned char>(field[0]), capacity);
+  const char* s = field + 1;
+  while (len > 0 && is_blank_or_control(static_cast<unsigned char>(*s))) ++s, --len;
+  while (len > 0 && is_blank_or_control(static_cast<unsigned char>(s[len - 1]))) --len;
+  return len == key.size() && std::memcmp(s, key.constData(), len) == 0;
+}
+
+// Deflate never shrinks data by more than about 1032:1; a larger claimed size is damage.
+constexpr int64_t kMaxInflateRatio = 1032;
 
 }  // namespace
 
@@ -36,4 +55,157 @@ IndexRecord decode_index_record(const char* d) {
   r.plain_size = qFromLittleEndian<qint32>(d + 36);
   r.packed_size = qFromLittleEndian<qint32>(d + 40);
   return r;
+}
+
+KeyField key_field_for_mode(int encoding_mode) {
+  return (encoding_mode == 2 || encoding_mode == 5) ? KeyField::Simp : KeyField::Trad;
+}
+
+QByteArray trim_key(const QByteArray& key) {
+  qsizetype b = 0, e = key.size();
+  while (b < e && is_blank_or_control(static_cast<unsigned char>(key[b]))) ++b;
+  while (e > b && is_blank_or_control(static_cast<unsigned char>(key[e - 1]))) --e;
+  return key.mid(b, e - b);
+}
+
+IndexSearch search_index(const QString& index_path, const QByteArray& key, KeyField field) {
+  IndexSearch search;
+  QFile file(index_path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    search.error = QStringLiteral("%1: %2").arg(index_path, file.errorString());
+    return search;
+  }
+  const int field_offset = field == KeyField::Trad ? 0 : 11;
+  const int field_capacity = field == KeyField::Trad ? 10 : 24;
+  constexpr int kRecordsPerRead = 2048;
+  QByteArray buffer(kIndexRecordSize * kRecordsPerRead, Qt::Uninitialized);
+  int64_t offset = 0;
+  int64_t record_no = 0;
+  for (;;) {
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    if (got < 0) {
+      search.error = QStringLiteral("%1: %2").arg(index_path, file.errorString());
+      return search;
+    }
+    const qint64 whole = got / kIndexRecordSize;
+    for (qint64 r = 0; r < whole; ++r, ++record_no) {
+      const char* rec = buffer.constData() + r * kIndexRecordSize;
+      if (short_string_equals(rec + field_offset, field_capacity, key)) {
+        search.match = IndexMatch{decode_index_record(rec), offset};
+        return search;
+      }
+      const qint32 packed = qFromLittleEndian<qint32>(rec + 40);
+      if (packed < 0) {
+        search.error = QStringLiteral("%1 is damaged: record %2 has a negative size")
+                           .arg(index_path)
+                           .arg(record_no + 1);
+        return search;
+      }
+      offset += packed;
+    }
+    if (got % kIndexRecordSize != 0) {
+      search.error = QStringLiteral("%1 is cut short: its last record is incomplete").arg(index_path);
+      return search;
+    }
+    if (got < buffer.size()) return search;  // end of the index
+  }
+}
+
+bool in_dictionary(const QString& folder, const QByteArray& key, int encoding_mode,
+                   QString* error) {
+  const IndexSearch search = search_index(QDir(folder).filePath(QStringLiteral("strokes-idx.dat")),
+                                          key, key_field_for_mode(encoding_mode));
+  if (!search.error.isEmpty() && !search.match) {
+    if (error) *error = QStringLiteral("%1  indict: %2").arg(folder, search.error);
+    return false;
+  }
+  return search.match.has_value();
+}
+
+std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMatch& match,
+                                     QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("%1: %2").arg(archive_path, why);
+    return std::nullopt;
+  };
+  const IndexRecord& rec = match.record;
+  if (rec.packed_size < 0 || rec.plain_size < 0) return fail(QStringLiteral("the index gives a negative size"));
+  if (rec.plain_size == 0) return QByteArray();
+  if (rec.plain_size > int64_t(rec.packed_size) * kMaxInflateRatio + 64)
+    return fail(QStringLiteral("the index gives an impossible size"));
+  QFile file(archive_path);
+  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+  if (match.offset < 0 || match.offset + rec.packed_size > file.size())
+    return fail(QStringLiteral("the entry runs past the end of the archive"));
+  if (!file.seek(match.offset)) return fail(file.errorString());
+  const QByteArray packed = file.read(rec.packed_size);
+  if (packed.size() != rec.packed_size) return fail(QStringLiteral("the archive is cut short"));
+
+  QByteArray plain(rec.plain_size, Qt::Uninitialized);
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return fail(QStringLiteral("cannot start inflating"));
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+  zs.avail_in = static_cast<uInt>(packed.size());
+  zs.next_out = reinterpret_cast<Bytef*>(plain.data());
+  zs.avail_out = static_cast<uInt>(plain.size());
+  const int status = inflate(&zs, Z_FINISH);
+  const uLong produced = zs.total_out;
+  inflateEnd(&zs);
+  if (status != Z_STREAM_END) {
+    if (status == Z_BUF_ERROR && zs.avail_out == 0)
+      return fail(QStringLiteral("the entry inflates to more than %1 bytes").arg(rec.plain_size));
+    return fail(QStringLiteral("the entry is damaged (%1)")
+                    .arg(zs.msg ? QString::fromLatin1(zs.msg) : QStringLiteral("incomplete data")));
+  }
+  if (produced != static_cast<uLong>(rec.plain_size))
+    return fail(QStringLiteral("the entry inflates to %1 bytes instead of %2")
+                    .arg(produced)
+                    .arg(rec.plain_size));
+  return plain;
+}
+
+ExtractResult extract_character(const QByteArray& key, const QString& archive_path,
+                                const QString& work_folder, const QString& index_path,
+                                int encoding_mode) {
+  ExtractResult result;
+  if (!QFileInfo::exists(archive_path)) {
+    result.error = QStringLiteral("%1: No such file").arg(archive_path);
+    return result;
+  }
+  const IndexSearch search = search_index(index_path, key, key_field_for_mode(encoding_mode));
+  if (!search.match) {
+    result.error = search.error;
+    return result;
+  }
+  result.found = true;
+  QString error;
+  const auto plain = read_entry(archive_path, *search.match, &error);
+  if (!plain) {
+    result.error = error;
+    return result;
+  }
+  const QString target = QDir(work_folder).filePath(QStringLiteral("recent.wrt"));
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly) || out.write(*plain) != plain->size() || !out.commit()) {
+    result.error = QStringLiteral("%1: %2").arg(target, out.errorString());
+    return result;
+  }
+  result.written = true;
+  return result;
+}
+
+LoadResult load_from_database(PlayerCharacter& player, const QByteArray& character,
+                              const QString& archive_path, const QString& index_name,
+                              int encoding_mode, const QString& program_dir) {
+  const QByteArray key = character + ".wrt";
+  const QString index_path = QDir(program_dir).filePath(index_name);
+  const ExtractResult extracted =
+      extract_character(key, archive_path, player.work_folder, index_path, encoding_mode);
+  if (!extracted.written) {
+    LoadResult result;
+    result.error = extracted.error;
+    return result;
+  }
+  return load_writing_file(player, QDir(player.work_folder).filePath(QStringLiteral("recent.wrt")),
+                           program_dir);
 }
