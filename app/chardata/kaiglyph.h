@@ -11,7 +11,7 @@
 inline constexpr int kGlyphRecordSize = 44;
 
 struct GlyphRecord {
-  QByteArray glyph_key;  // character bytes, up to 21
+  QByteArray glyph_key;     // character bytes, up to 21
   QByteArray glyph_size;    // decimal text, up to 10 digits
   QByteArray glyph_offset;  // decimal text, up to 10 digits
 };
@@ -21,6 +21,8 @@ GlyphRecord decode_glyph_record(const char* bytes);  // kGlyphRecordSize bytes
 
 // Looks the text up in program_dir's glyph files and sets picture to the glyph (its own
 // size, 24 bits). False when there is no glyph; error is set when the files are damaged.
+// A dictionary whose last record is cut short is still searched up to that record: the
+// error names the damage even when an earlier record gives the glyph.
 bool load_kai_glyph(const QString& program_dir, const QString& text, QImage& picture,
                     QString* error = nullptr);
 

@@ -1,4 +1,371 @@
+#include "chardata/kaiglyph.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
-class Stub : public QObject { Q_OBJECT private slots: void placeholder() {} };
-QTEST_GUILESS_MAIN(Stub)
+
+namespace {
+
+const QByteArray kHao("\xA6\x6E");  // 好 in Big5
+const QByteArray kZi("\xA6\x72");   // 字 in Big5
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+QByteArray png_bytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+QImage plain_image(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+// Every pixel tells where it is, so a misplaced or mirrored copy shows.
+QImage coordinate_image(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, 0x80));
+  return image;
+}
+
+QByteArray record(const QByteArray& key, qint64 size, qint64 offset) {
+  return encode_glyph_record({key, QByteArray::number(size), QByteArray::number(offset)});
+}
+
+// A program folder holding a dictionary and an archive made here.
+struct GlyphFiles {
+  QTemporaryDir dir;
+  QByteArray dictionary;
+  QByteArray archive;
+
+  // Appends the picture to the archive and its record to the dictionary.
+  void add(const QByteArray& key, const QImage& picture) {
+    const QByteArray png = png_bytes(picture);
+    dictionary += record(key, png.size(), archive.size());
+    archive += png;
+  }
+  void write() const {
+    write_file("hk_dict.dat", dictionary);
+    write_file("hk_kai.dat", archive);
+  }
+  void write_file(const QString& name, const QByteArray& bytes) const {
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+  QString path() const { return dir.path(); }
+};
+
+bool all_pixels(const QImage& image, QRgb colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != colour) return false;
+  return true;
+}
+
+}  // namespace
+
+class KaiGlyphTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // The record layout other programs read: three short strings at 0, 22 and 33.
+  void record_layout() {
+    const QByteArray bytes = record(kHao, 1234, 567890);
+    QCOMPARE(bytes.size(), kGlyphRecordSize);
+    QCOMPARE(bytes.left(3), QByteArray("\x02\xA6\x6E"));
+    QCOMPARE(bytes.mid(22, 5), QByteArray("\x04"
+                                          "1234"));
+    QCOMPARE(bytes.mid(33, 7), QByteArray("\x06"
+                                          "567890"));
+
+    // A length byte beyond the field's room is clipped to it; bytes after the length are
+    // not part of the value.
+    QByteArray raw(kGlyphRecordSize, 'x');
+    raw[0] = char(0xFF);
+    raw[22] = 2;
+    raw[33] = 0;
+    const GlyphRecord r = decode_glyph_record(raw.constData());
+    QCOMPARE(r.glyph_key, QByteArray(21, 'x'));
+    QCOMPARE(r.glyph_size, QByteArray("xx"));
+    QCOMPARE(r.glyph_offset, QByteArray());
+  }
+
+  void finds_record_data() {
+    QTest::addColumn<QList<QByteArray>>("keys");
+    QTest::addColumn<int>("expected");  // index of the record whose picture comes back
+    QTest::newRow("only record") << QList<QByteArray>{kHao} << 0;
+    QTest::newRow("last record") << QList<QByteArray>{kZi, "A", kHao} << 2;
+    QTest::newRow("first of two duplicates") << QList<QByteArray>{kZi, kHao, kHao} << 1;
+    QTest::newRow("key padded with blanks and controls")
+        << QList<QByteArray>{QByteArray(" \t") + kHao + QByteArray("\0 \r", 3)} << 0;
+    QTest::newRow("longer key is another key") << QList<QByteArray>{kHao + kZi} << -1;
+    QTest::newRow("no such key") << QList<QByteArray>{kZi, "?"} << -1;
+  }
+  void finds_record() {
+    QFETCH(QList<QByteArray>, keys);
+    QFETCH(int, expected);
+    GlyphFiles files;
+    for (int i = 0; i < keys.size(); ++i) {
+      // Each record's picture has its own size and colour.
+      files.add(keys[i], plain_image(10 + i, 20 + i, qRgb(10 * i, 40, 90)));
+    }
+    files.write();
+
+    QImage picture;
+    QString error;
+    const bool found = load_kai_glyph(files.path(), u"好"_qs, picture, &error);
+    QCOMPARE(found, expected >= 0);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (!found) return;
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(10 + expected, 20 + expected));
+    QVERIFY(all_pixels(picture, qRgb(10 * expected, 40, 90)));
+  }
+
+  // A transparent PNG comes out on white.
+  void transparent_glyph_is_on_white() {
+    QImage glyph(4, 4, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    glyph.setPixel(1, 2, qRgba(0, 0, 0, 255));
+    GlyphFiles files;
+    files.add(kHao, glyph);
+    files.write();
+    QImage picture;
+    QVERIFY(load_kai_glyph(files.path(), u"好"_qs, picture));
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture.pixel(1, 2), qRgb(0, 0, 0));
+    QCOMPARE(picture.pixel(0, 0), kWhite);
+    QCOMPARE(picture.pixel(3, 3), kWhite);
+  }
+
+  void draws_centred_data() {
+    QTest::addColumn<QSize>("glyph");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("80 x 60 on 200 x 200") << QSize(80, 60) << QPoint(60, 70);
+    QTest::newRow("odd margins round down") << QSize(81, 63) << QPoint(59, 68);
+    QTest::newRow("larger glyph is clipped") << QSize(250, 230) << QPoint(-25, -15);
+    // (200 - 201) / 2 and (200 - 203) / 2 truncate toward zero: 0 and -1, not -1 and -2.
+    QTest::newRow("odd overflow truncates toward zero") << QSize(201, 203) << QPoint(0, -1);
+  }
+  void draws_centred() {
+    QFETCH(QSize, glyph);
+    QFETCH(QPoint, at);
+    const QImage source = coordinate_image(glyph.width(), glyph.height());
+    GlyphFiles files;
+    files.add(kHao, source);
+    files.write();
+
+    const QRgb before = qRgb(1, 2, 3);
+    QImage picture = plain_image(200, 200, before);
+    QString error;
+    QVERIFY(draw_kai_glyph(files.path(), u"好"_qs, picture, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(picture.size(), QSize(200, 200));
+    const QRect placed(at, glyph);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        const QRgb expected = placed.contains(x, y) ? source.pixel(x - at.x(), y - at.y()) : before;
+        if (picture.pixel(x, y) != expected) {
+          QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(picture.pixel(x, y), 8, 16)
+                               .arg(expected, 8, 16)));
+        }
+      }
+    }
+  }
+
+  void background_of_character() {
+    GlyphFiles files;
+    files.add(kHao, plain_image(80, 60, qRgb(216, 216, 216)));
+    files.write();
+    QImage picture = plain_image(10, 10, qRgb(0, 0, 0));
+    QVERIFY(draw_kai_background(files.path(), u"好"_qs, 120, 90, picture));
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(120, 90));
+    QCOMPARE(picture.pixel(20, 15), qRgb(216, 216, 216));
+    QCOMPARE(picture.pixel(99, 74), qRgb(216, 216, 216));
+    QCOMPARE(picture.pixel(19, 15), kWhite);
+    QCOMPARE(picture.pixel(100, 75), kWhite);
+
+    // A character without a glyph leaves the box white.
+    picture = plain_image(10, 10, qRgb(0, 0, 0));
+    QVERIFY(!draw_kai_background(files.path(), u"字"_qs, 120, 90, picture));
+    QCOMPARE(picture.size(), QSize(120, 90));
+    QVERIFY(all_pixels(picture, kWhite));
+  }
+
+  void blank_text_gives_white_box_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << u"  "_qs;
+    QTest::newRow("tab and newline") << u"\t\n"_qs;
+  }
+  void blank_text_gives_white_box() {
+    QFETCH(QString, text);
+    // A record whose key is all blanks matches the empty key: blank text must not reach it.
+    GlyphFiles files;
+    files.add("  ", plain_image(50, 50, qRgb(0, 0, 0)));
+    files.add(" \t", plain_image(50, 50, qRgb(0, 0, 0)));
+    files.write();
+    QImage picture = plain_image(10, 10, qRgb(0, 0, 0));
+    QString error;
+    QVERIFY(!draw_kai_background(files.path(), text, 150, 100, picture, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(150, 100));
+    QVERIFY(all_pixels(picture, kWhite));
+  }
+
+  void missing_files_data() {
+    QTest::addColumn<bool>("with_dictionary");
+    QTest::addColumn<bool>("with_archive");
+    QTest::newRow("no dictionary") << false << true;
+    QTest::newRow("no archive") << true << false;
+    QTest::newRow("neither") << false << false;
+  }
+  void missing_files() {
+    QFETCH(bool, with_dictionary);
+    QFETCH(bool, with_archive);
+    GlyphFiles files;
+    files.add(kHao, plain_image(8, 8, qRgb(0, 0, 0)));
+    if (with_dictionary) files.write_file("hk_dict.dat", files.dictionary);
+    if (with_archive) files.write_file("hk_kai.dat", files.archive);
+    QImage picture = plain_image(3, 3, qRgb(7, 7, 7));
+    QString error;
+    QVERIFY(!load_kai_glyph(files.path(), u"好"_qs, picture, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!draw_kai_glyph(files.path() + "/nowhere", u"好"_qs, picture, &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(picture.pixel(0, 0), qRgb(7, 7, 7));
+  }
+
+  void damaged_files_data() {
+    QTest::addColumn<QByteArray>("dictionary");
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("file");     // the file the error names
+    QTest::addColumn<QString>("message");  // part of the error
+
+    const QByteArray png = png_bytes(plain_image(6, 4, qRgb(0, 0, 0)));
+    const qint64 n = png.size();
+    const QByteArray good = record(kHao, n, 0);
+    const auto raw = [](const QByteArray& key, const QByteArray& size, const QByteArray& offset) {
+      return encode_glyph_record({key, size, offset});
+    };
+
+    QTest::newRow("record cut short")
+        << record(kZi, n, 0) + good.left(30) << png << false << "hk_dict.dat"
+        << "cut short";
+    QTest::newRow("only a cut record") << good.left(43) << png << false << "hk_dict.dat"
+                                       << "cut short";
+    QTest::newRow("match before a cut record")
+        << good + QByteArray(5, 'z') << png << true << "hk_dict.dat"
+        << "cut short";
+    QTest::newRow("size not decimal") << raw(kHao, "12a", "0") << png << false << "hk_dict.dat"
+                                      << "not a decimal number";
+    QTest::newRow("size empty") << raw(kHao, "", "0") << png << false << "hk_dict.dat"
+                                << "not a decimal number";
+    QTest::newRow("offset not decimal")
+        << raw(kHao, QByteArray::number(n), "0x10") << png << false << "hk_dict.dat"
+        << "not a decimal number";
+    QTest::newRow("negative size") << raw(kHao, "-5", "0") << png << false << "hk_dict.dat"
+                                   << "negative";
+    QTest::newRow("negative offset")
+        << raw(kHao, QByteArray::number(n), "-1") << png << false << "hk_dict.dat"
+        << "negative";
+    QTest::newRow("offset past end") << record(kHao, 1, n + 1) << png << false << "hk_kai.dat"
+                                     << "past the end";
+    QTest::newRow("size past end") << record(kHao, n + 1, 0) << png << false << "hk_kai.dat"
+                                   << "past the end";
+    QTest::newRow("size of ten digits")
+        << raw(kHao, "9999999999", "0") << png << false << "hk_kai.dat"
+        << "past the end";
+    QTest::newRow("offset of ten digits")
+        << raw(kHao, "1", "9999999999") << png << false << "hk_kai.dat"
+        << "past the end";
+    QTest::newRow("not a PNG") << record(kHao, 12, 0) << QByteArray("GIF89a......") << false
+                               << "hk_kai.dat"
+                               << "not a PNG";
+    QTest::newRow("PNG missing its start") << record(kHao, n - 8, 8) << png << false << "hk_kai.dat"
+                                           << "not a PNG";
+    QTest::newRow("empty glyph") << record(kHao, 0, 0) << png << false << "hk_kai.dat"
+                                 << "not a PNG";
+  }
+  void damaged_files() {
+    QFETCH(QByteArray, dictionary);
+    QFETCH(QByteArray, archive);
+    QFETCH(bool, found);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    GlyphFiles files;
+    files.dictionary = dictionary;
+    files.archive = archive;
+    files.write();
+
+    QImage picture;
+    QString error;
+    QCOMPARE(load_kai_glyph(files.path(), u"好"_qs, picture, &error), found);
+    QVERIFY2(error.contains(file) && error.contains(message), qPrintable(error));
+    if (found) QCOMPARE(picture.size(), QSize(6, 4));
+
+    // Drawing passes the same result on and keeps the picture whole.
+    QImage box = plain_image(20, 20, kWhite);
+    QString draw_error;
+    QCOMPARE(draw_kai_background(files.path(), u"好"_qs, 20, 20, box, &draw_error), found);
+    QCOMPARE(draw_error, error);
+    QCOMPARE(box.size(), QSize(20, 20));
+  }
+
+  // The files the build drew from the AR PL UKai font.
+  void built_glyph_files() {
+    const QString program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
+    QFile dictionary(program_dir + "/hk_dict.dat");
+    QFile archive(program_dir + "/hk_kai.dat");
+    if (!dictionary.exists() || !archive.exists())
+      QSKIP("the Kai glyph files are not built (target kai_glyphs)");
+
+    QImage glyph;
+    QString error;
+    QVERIFY2(load_kai_glyph(program_dir, u"好"_qs, glyph, &error), qPrintable(error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(glyph.format(), QImage::Format_RGB32);
+    QCOMPARE(glyph.size(), QSize(200, 200));
+    // Light grey on white, filling most of the box.
+    QRect ink;
+    for (int y = 0; y < glyph.height(); ++y) {
+      for (int x = 0; x < glyph.width(); ++x) {
+        const QRgb p = glyph.pixel(x, y);
+        QVERIFY(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+        QVERIFY(qRed(p) >= 200);
+        if (p != kWhite) ink |= QRect(x, y, 1, 1);
+      }
+    }
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.width() >= 160 && ink.height() >= 140,
+             qPrintable(QStringLiteral("ink %1 x %2").arg(ink.width()).arg(ink.height())));
+    QVERIFY(qAbs(ink.center().x() - 100) <= 15 && qAbs(ink.center().y() - 100) <= 15);
+
+    // Every record points at a PNG inside the archive, back to back.
+    QVERIFY(dictionary.open(QIODevice::ReadOnly));
+    const QByteArray records = dictionary.readAll();
+    QCOMPARE(records.size() % kGlyphRecordSize, 0);
+    qint64 next = 0;
+    for (qsizetype at = 0; at < records.size(); at += kGlyphRecordSize) {
+      const GlyphRecord r = decode_glyph_record(records.constData() + at);
+      QCOMPARE(r.glyph_key.size(), 2);
+      QCOMPARE(r.glyph_offset.toLongLong(), next);
+      next += r.glyph_size.toLongLong();
+    }
+    QCOMPARE(next, archive.size());
+  }
+};
+
+QTEST_GUILESS_MAIN(KaiGlyphTest)
 #include "test_kaiglyph.moc"
