@@ -1,0 +1,165 @@
+#include "numbered_entries.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Windows colour values, 0x00BBGGRR.
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kYellow = 0x00FFFF;
+constexpr uint32_t kBlue = 0xFF0000;
+
+constexpr int32_t kFlashCount = 3;
+
+TStrokePoint make_point(double x, double y, int32_t kind, int32_t pen_width = kDataPenWidth,
+                        uint32_t pen_colour = kDataPenColour) {
+  TStrokePoint p;
+  p.x = x;
+  p.y = y;
+  p.kind = kind;
+  p.pen_width = pen_width;
+  p.pen_colour = pen_colour;
+  return p;
+}
+
+void append(TObjList& list, std::initializer_list<TStrokePoint> points) {
+  list.insert(list.end(), points.begin(), points.end());
+}
+
+double distance(ControlPoint a, ControlPoint b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The point at arc length s along the polyline (lengths[i] = length up to vertex i).
+ControlPoint point_along(const std::vector<ControlPoint>& polyline,
+                         const std::vector<double>& lengths, double s) {
+  std::size_t i = 1;
+  while (i + 1 < polyline.size() && lengths[i] < s) ++i;
+  const double span = lengths[i] - lengths[i - 1];
+  const double t = span > 0 ? (s - lengths[i - 1]) / span : 0;
+  return {polyline[i - 1].x + (polyline[i].x - polyline[i - 1].x) * t,
+          polyline[i - 1].y + (polyline[i].y - polyline[i - 1].y) * t};
+}
+
+}  // namespace
+
+std::vector<ControlPoint> fit_cubic_bezier(const std::vector<ControlPoint>& polyline) {
+  if (polyline.empty()) return {};
+  const ControlPoint p0 = polyline.front();
+  const ControlPoint p3 = polyline.back();
+  std::vector<double> lengths{0};
+  for (std::size_t i = 1; i < polyline.size(); ++i)
+    lengths.push_back(lengths.back() + distance(polyline[i - 1], polyline[i]));
+  const double total = lengths.back();
+  if (total <= 0) return {p0, p0, p3, p3};
+
+  // B(t) = b0 p0 + b1 p1 + b2 p2 + b3 p3 with p0 and p3 fixed; the normal equations of the
+  // least-squares problem in p1 and p2 share one 2x2 matrix for x and for y.
+  constexpr int kSamples = 64;
+  double a11 = 0, a12 = 0, a22 = 0;
+  ControlPoint r1, r2;
+  for (int k = 0; k <= kSamples; ++k) {
+    const double t = static_cast<double>(k) / kSamples;
+    const ControlPoint q = point_along(polyline, lengths, t * total);
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    const ControlPoint rest{q.x - b0 * p0.x - b3 * p3.x, q.y - b0 * p0.y - b3 * p3.y};
+    a11 += b1 * b1;
+    a12 += b1 * b2;
+    a22 += b2 * b2;
+    r1.x += b1 * rest.x;
+    r1.y += b1 * rest.y;
+    r2.x += b2 * rest.x;
+    r2.y += b2 * rest.y;
+  }
+  const double det = a11 * a22 - a12 * a12;  // positive for any spread of samples
+  const ControlPoint p1{(r1.x * a22 - r2.x * a12) / det, (r1.y * a22 - r2.y * a12) / det};
+  const ControlPoint p2{(a11 * r2.x - a12 * r1.x) / det, (a11 * r2.y - a12 * r1.y) / det};
+  return {p0, p1, p2, p3};
+}
+
+TObjList flash_and_curve_demo(const std::vector<Median>& yong_medians) {
+  TObjList list;
+  const std::size_t last = yong_medians.size() - 1;
+  for (std::size_t s = 0; s < yong_medians.size(); ++s) {
+    if (s == last && yong_medians[s].size() >= 2) {
+      // The sweeping last stroke (捺) as one cubic curve through its median.
+      std::vector<ControlPoint> polyline;
+      for (const MedianVertex& v : yong_medians[s]) {
+        const TStrokePoint p = median_vertex_point(v);
+        polyline.push_back({p.x, p.y});
+      }
+      for (const ControlPoint& c : fit_cubic_bezier(polyline))
+        list.push_back(make_point(std::nearbyint(c.x), std::nearbyint(c.y), kCurve));
+    } else {
+      for (const MedianVertex& v : yong_medians[s]) list.push_back(median_vertex_point(v));
+    }
+    list.push_back(TStrokePoint::stroke_end(kPlain));
+
+    if (s == 0) {
+      // Flash the first stroke (the dot) three times in blue: the marker directly follows
+      // the stroke it flashes and sits on its first vertex.
+      TStrokePoint marker = median_vertex_point(yong_medians[0].front());
+      marker.kind = kFlash;
+      marker.flash_count = kFlashCount;
+      marker.fill_colour = kBlue;
+      list.push_back(marker);
+      list.push_back(TStrokePoint::stroke_end(kFlash));
+    }
+  }
+  return list;
+}
+
+TObjList circle_and_join_demo() {
+  TObjList list;
+
+  // A red circle around the box, drawn in one frame: a closed polyline of 48 sides.
+  constexpr double kCentre = 100, kRadius = 92;
+  constexpr int kSides = 48;
+  constexpr int32_t kCirclePen = 3;
+  for (int k = 0; k <= kSides; ++k) {
+    const double angle = 2 * std::numbers::pi * (k % kSides) / kSides;
+    TStrokePoint p =
+        make_point(std::nearbyint(kCentre + kRadius * std::cos(angle)),
+                   std::nearbyint(kCentre - kRadius * std::sin(angle)), kLine, kCirclePen, kRed);
+    p.drawn_whole = true;
+    list.push_back(p);
+  }
+  list.push_back(TStrokePoint::stroke_end(kPlain));
+
+  // Filled yellow from a seed inside the circle, left of where 中 will stand, also at once.
+  TStrokePoint seed = make_point(30, 100, kFill, 1, kDataPenColour);
+  seed.fill_colour = kYellow;
+  seed.drawn_whole = true;
+  list.push_back(seed);
+  list.push_back(TStrokePoint::stroke_end(kPlain));
+
+  // 中, written stroke by stroke on top.
+  // 1: left side of 口.
+  append(list, {make_point(55, 62, kLine), make_point(60, 122, kLine)});
+  list.push_back(TStrokePoint::stroke_end(kPlain));
+  // 2: the top and the right side of 口 as two pieces joined into one stroke: the top ends
+  // with a join, so the right side follows without a pause.
+  append(list, {make_point(55, 62, kLine), make_point(145, 56, kLine)});
+  list.push_back(TStrokePoint::stroke_end(kJoin));
+  append(list, {make_point(145, 56, kLine), make_point(140, 120, kLine)});
+  list.push_back(TStrokePoint::stroke_end(kPlain));
+  // 3: bottom of 口.
+  append(list, {make_point(60, 117, kLine), make_point(140, 114, kLine)});
+  list.push_back(TStrokePoint::stroke_end(kPlain));
+  // 4: the long middle stroke; the pen first moves, without drawing, to its top.
+  append(list,
+         {make_point(100, 20, kMove), make_point(100, 20, kLine), make_point(100, 180, kLine)});
+  list.push_back(TStrokePoint::stroke_end(kPlain));
+  return list;
+}
+
+std::vector<NumberedEntry> numbered_entries(const std::vector<Median>& zhe_medians,
+                                            const std::vector<Median>& yong_medians) {
+  return {
+      {QByteArrayLiteral("001.wrt"), medians_to_points(zhe_medians)},
+      {QByteArrayLiteral("002.wrt"), flash_and_curve_demo(yong_medians)},
+      {QByteArrayLiteral("003.wrt"), circle_and_join_demo()},
+  };
+}
