@@ -1,9 +1,10 @@
 #include "chardata/strokedb.h"
 
+#include "chardata/file_io.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 #include <zlib.h>
@@ -168,10 +169,6 @@ ExtractResult extract_character(const QByteArray& key, const QString& archive_pa
                                 const QString& work_folder, const QString& index_path,
                                 int encoding_mode) {
   ExtractResult result;
-  if (!QFileInfo::exists(archive_path)) {
-    result.error = QStringLiteral("%1: No such file").arg(archive_path);
-    return result;
-  }
   const IndexSearch search = search_index(index_path, key, key_field_for_mode(encoding_mode));
   if (!search.match) {
     result.error = search.error;
@@ -185,11 +182,8 @@ ExtractResult extract_character(const QByteArray& key, const QString& archive_pa
     return result;
   }
   const QString target = QDir(work_folder).filePath(QStringLiteral("recent.wrt"));
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(*plain) != plain->size() || !out.commit()) {
-    result.error = QStringLiteral("%1: %2").arg(target, out.errorString());
-    return result;
-  }
+  result.error = write_work_file(target, *plain);
+  if (!result.error.isEmpty()) return result;
   result.written = true;
   return result;
 }

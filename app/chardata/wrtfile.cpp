@@ -1,71 +1,147 @@
 #include "chardata/wrtfile.h"
 
+#include "chardata/file_io.h"
 #include "chardata/kaiglyph.h"
 #include "platform/codepage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
 // Widths of the eight columns; longer fields keep their first characters.
 constexpr int kFieldWidths[8] = {31, 31, 3, 11, 11, 1, 2, 11};
 
-QString format_coordinate(double v) {
-  // Shortest general form with at most 15 significant digits: 120, 87.5. Always written
-  // with "."; readers accept "." and ",".
-  return QString::number(v, 'g', 15);
+using Fields = std::array<std::string_view, 8>;
+
+bool is_space(char c) { return c == ' '; }
+
+std::string_view trim_spaces(std::string_view f) {
+  while (!f.empty() && is_space(f.front())) f.remove_prefix(1);
+  while (!f.empty() && is_space(f.back())) f.remove_suffix(1);
+  return f;
 }
 
-std::optional<int64_t> parse_integer(const QString& text) {
-  bool ok = false;
-  const qlonglong v = text.toLongLong(&ok);
+// Splits one line (without its line end) into the eight fields, each cut to its width and
+// trimmed. False when the line has fewer than seven tabs.
+bool split_fields(std::string_view line, Fields& fields) {
+  std::size_t start = 0;
+  for (int i = 0; i < 8; ++i) {
+    std::size_t end = line.find('\t', start);
+    if (end == std::string_view::npos) {
+      if (i < 7) return false;
+      end = line.size();
+    }
+    std::string_view f = line.substr(start, end - start);
+    fields[i] = trim_spaces(f.substr(0, std::min<std::size_t>(f.size(), kFieldWidths[i])));
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<double> parse_double(std::string_view text) {
+  char buffer[32];
+  if (text.empty() || text.size() >= sizeof buffer) return std::nullopt;
+  // Either decimal separator is accepted.
+  std::replace_copy(text.begin(), text.end(), buffer, ',', '.');
+  const char* first = buffer;
+  const char* last = buffer + text.size();
+  if (*first == '+') ++first;
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || ptr != last || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int64_t> parse_integer(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int64_t v = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   // Colours are written signed; accept the unsigned spelling of the same 32 bits too.
-  if (!ok || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<uint32_t>::max())
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() ||
+      v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<uint32_t>::max())
     return std::nullopt;
   return v;
 }
 
-QString not_a_number(const QString& name, int line_no, const QString& field) {
-  return QStringLiteral("%1, line %2: \"%3\" is not a number").arg(name).arg(line_no).arg(field);
+QString not_a_number(const QString& name, int line_no, std::string_view field) {
+  return QStringLiteral("%1, line %2: \"%3\" is not a number")
+      .arg(name)
+      .arg(line_no)
+      .arg(QString::fromUtf8(field.data(), field.size()));
 }
 
-// One line to a record, or an error text.
-std::optional<TStrokePoint> parse_wrt_fields(const std::array<QString, 8>& f, const QString& name,
-                                             int line_no, QString* error) {
-  if (f[0] == QLatin1String("-")) {
-    TStrokePoint end = TStrokePoint::stroke_end(f[6] == QLatin1String("99") ? kJoin : kPlain);
-    end.drawn_whole = f[5] == QLatin1String("1");
+// One line's fields to a record, or an error text.
+std::optional<TStrokePoint> parse_wrt_fields(const Fields& f, const QString& name, int line_no,
+                                             QString* error) {
+  if (f[0] == "-") {
+    TStrokePoint end = TStrokePoint::stroke_end(f[6] == "99" ? kJoin : kPlain);
+    end.drawn_whole = f[5] == "1";
     return end;
   }
-  TStrokePoint p;
-  const auto x = parse_coordinate(f[0]);
-  const auto y = parse_coordinate(f[1]);
-  const auto width = parse_integer(f[2]);
-  const auto colour = parse_integer(f[3]);
-  const auto flash = f[4] == QLatin1String("-") ? std::optional<int64_t>(0) : parse_integer(f[4]);
-  const auto kind = parse_integer(f[6]);
-  const auto fill = parse_integer(f[7]);
-  const std::pair<const std::optional<int64_t>*, int> ints[] = {
-      {&width, 2}, {&colour, 3}, {&flash, 4}, {&kind, 6}, {&fill, 7}};
+  const auto x = parse_double(f[0]);
   if (!x) return *error = not_a_number(name, line_no, f[0]), std::nullopt;
+  const auto y = parse_double(f[1]);
   if (!y) return *error = not_a_number(name, line_no, f[1]), std::nullopt;
-  for (const auto& [value, column] : ints)
-    if (!*value) return *error = not_a_number(name, line_no, f[column]), std::nullopt;
+  int64_t ints[8] = {};
+  for (int column : {2, 3, 4, 6, 7}) {
+    if (column == 4 && f[4] == "-") continue;  // no flash count
+    const auto v = parse_integer(f[column]);
+    if (!v) return *error = not_a_number(name, line_no, f[column]), std::nullopt;
+    ints[column] = *v;
+  }
+  TStrokePoint p;
   p.x = *x;
   p.y = *y;
-  p.pen_width = static_cast<int32_t>(*width);
-  p.pen_colour = static_cast<uint32_t>(*colour);
-  p.flash_count = static_cast<int32_t>(*flash);
-  p.drawn_whole = f[5] == QLatin1String("1");
-  p.kind = *kind == 0 ? kLine : static_cast<int32_t>(*kind);  // "0" in a file is a line vertex
-  p.fill_colour = static_cast<uint32_t>(*fill);
+  p.pen_width = static_cast<int32_t>(ints[2]);
+  p.pen_colour = static_cast<uint32_t>(ints[3]);
+  p.flash_count = static_cast<int32_t>(ints[4]);
+  p.drawn_whole = f[5] == "1";
+  p.kind = ints[6] == 0 ? kLine : static_cast<int32_t>(ints[6]);  // "0" in a file: a line vertex
+  p.fill_colour = static_cast<uint32_t>(ints[7]);
   return p;
+}
+
+void append_integer(QByteArray& out, int64_t v) {
+  char buffer[24];
+  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, ptr - buffer);
+}
+
+// Shortest general form with at most 15 significant digits: 120, 87.5. Always written
+// with "."; readers accept "." and ",".
+void append_coordinate(QByteArray& out, double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 1e15) return append_integer(out, int64_t(v));
+  char buffer[32];
+  const auto [ptr, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
+  out.append(buffer, ptr - buffer);
+}
+
+void append_wrt_line(QByteArray& out, const TStrokePoint& p) {
+  if (p.is_stroke_end()) {
+    out += "-\t-\t-\t-\t-\t-\t";
+    append_integer(out, p.kind);
+    out += "\t-";
+    return;
+  }
+  append_coordinate(out, p.x);
+  out += '\t';
+  append_coordinate(out, p.y);
+  for (int64_t v : {int64_t(p.pen_width), int64_t(int32_t(p.pen_colour)), int64_t(p.flash_count),
+                    int64_t(p.drawn_whole ? 1 : 0), int64_t(p.kind),
+                    int64_t(int32_t(p.fill_colour))}) {
+    out += '\t';
+    append_integer(out, v);
+  }
 }
 
 QString join_path(const QString& folder, const QString& file) {
@@ -77,64 +153,45 @@ bool ensure_folder(const QString& folder) { return folder.isEmpty() || QDir().mk
 }  // namespace
 
 std::optional<std::array<QString, 8>> split_wrt_line(const QString& line) {
-  std::array<QString, 8> fields;
-  qsizetype start = 0;
-  for (int i = 0; i < 8; ++i) {
-    qsizetype end = line.indexOf(QLatin1Char('\t'), start);
-    if (end < 0) {
-      if (i < 7) return std::nullopt;  // fewer than seven tabs
-      end = line.size();
-    }
-    fields[i] = line.mid(start, end - start).left(kFieldWidths[i]).trimmed();
-    start = end + 1;
-  }
-  return fields;
+  const QByteArray bytes = line.toUtf8();
+  Fields fields;
+  if (!split_fields(std::string_view(bytes.constData(), bytes.size()), fields)) return std::nullopt;
+  std::array<QString, 8> texts;
+  for (int i = 0; i < 8; ++i) texts[i] = QString::fromUtf8(fields[i].data(), fields[i].size());
+  return texts;
 }
 
 std::optional<double> parse_coordinate(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return v;
+  return parse_double(text.trimmed().toStdString());
 }
 
 QString format_wrt_line(const TStrokePoint& p) {
-  if (p.is_stroke_end()) return QStringLiteral("-\t-\t-\t-\t-\t-\t%1\t-").arg(p.kind);
-  return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8")
-      .arg(format_coordinate(p.x), format_coordinate(p.y))
-      .arg(p.pen_width)
-      .arg(static_cast<int32_t>(p.pen_colour))
-      .arg(p.flash_count)
-      .arg(p.drawn_whole ? 1 : 0)
-      .arg(p.kind)
-      .arg(static_cast<int32_t>(p.fill_colour));
+  QByteArray line;
+  append_wrt_line(line, p);
+  return QString::fromLatin1(line);
 }
 
 WrtReadResult parse_wrt_text(const QByteArray& text, const QString& name) {
   WrtReadResult result;
-  const char* data = text.constData();
-  const qsizetype size = text.size();
+  const std::string_view all(text.constData(), text.size());
   int line_no = 0;
-  for (qsizetype pos = 0; pos < size;) {
-    qsizetype eol = text.indexOf('\n', pos);
-    if (eol < 0) eol = size;
-    qsizetype len = eol - pos;
-    if (len > 0 && data[pos + len - 1] == '\r') --len;
-    const QString line = QString::fromUtf8(data + pos, len);
+  Fields fields;
+  for (std::size_t pos = 0; pos < all.size();) {
+    std::size_t eol = all.find('\n', pos);
+    if (eol == std::string_view::npos) eol = all.size();
+    std::string_view line = all.substr(pos, eol - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = eol + 1;
     ++line_no;
-    if (line.trimmed().isEmpty()) continue;  // a blank line carries no record
-    const auto fields = split_wrt_line(line);
-    if (!fields) {
+    if (trim_spaces(line).empty()) continue;  // a blank line carries no record
+    if (!split_fields(line, fields)) {
       result.error = QStringLiteral("%1, line %2: fewer than eight tab-separated fields")
                          .arg(name)
                          .arg(line_no);
       return result;
     }
     QString error;
-    const auto point = parse_wrt_fields(*fields, name, line_no, &error);
+    const auto point = parse_wrt_fields(fields, name, line_no, &error);
     if (!point) {
       result.error = error;
       return result;
@@ -154,22 +211,19 @@ WrtReadResult read_wrt_list(const QString& path) {
   return parse_wrt_text(file.readAll(), path);
 }
 
-QString write_wrt_file(const QString& name, const QString& folder, const TLines& strokes) {
+QString write_wrt_file(const QString& name, const QString& folder, const TLines& strokes,
+                       WrtWrite how) {
   if (name.isEmpty()) return QStringLiteral("assignfile failed");
   const QString path = join_path(folder, name + QStringLiteral(".wrt"));
   QByteArray text;
   for (const TObjList& stroke : strokes)
     for (const TStrokePoint& p : stroke) {
-      text += format_wrt_line(p).toLatin1();
+      append_wrt_line(text, p);
       text += "\r\n";
     }
-  // The old file is replaced only when the new one is complete.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return QStringLiteral("rewrite failed: %1: %2").arg(path, file.errorString());
-  if (file.write(text) != text.size() || !file.commit())
-    return QStringLiteral("rewrite failed: %1: %2").arg(path, file.errorString());
-  return {};
+  const QString error = how == WrtWrite::kWorkFile ? write_work_file(path, text)
+                                                   : write_file_when_complete(path, text);
+  return error.isEmpty() ? error : QStringLiteral("rewrite failed: ") + error;
 }
 
 QString save_strokes(PlayerCharacter& player, const QString& name) {
@@ -177,7 +231,8 @@ QString save_strokes(PlayerCharacter& player, const QString& name) {
   if (!ensure_folder(player.work_folder))
     return QStringLiteral("rewrite failed: cannot create the folder %1").arg(player.work_folder);
   if (player.stroke_list.strokes.empty()) return {};
-  return write_wrt_file(name, player.work_folder, player.stroke_list.strokes);
+  return write_wrt_file(name, player.work_folder, player.stroke_list.strokes,
+                        WrtWrite::kWorkFile);
 }
 
 QString save_custom_character(PlayerCharacter& player, const QString& name,
@@ -290,9 +345,11 @@ void apply_settings_file(PlayerCharacter& player, const QString& def_path,
 LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
                              const QString& program_dir) {
   LoadResult result;
-  if (QFileInfo::exists(path)) {
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
     result.file_found = true;
-    WrtReadResult read = read_wrt_list(path);
+    WrtReadResult read = parse_wrt_text(file.readAll(), path);
+    file.close();
     player.raw_points = std::move(read.points);
     result.error = read.error;
     if (player.raw_points.empty()) {
@@ -308,6 +365,8 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
       const QString saved = save_strokes(player, QStringLiteral("tmp"));
       if (result.error.isEmpty()) result.error = saved;
     }
+  } else if (file.exists()) {
+    result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
   }
   const QFileInfo info(path);
   const QString def_path = info.dir().filePath(info.completeBaseName() + QStringLiteral(".def"));

@@ -32,9 +32,15 @@ struct WrtReadResult {
 WrtReadResult read_wrt_list(const QString& path);
 WrtReadResult parse_wrt_text(const QByteArray& text, const QString& name_for_errors);
 
-// Writes every record of every stroke, in order, to folder + name + ".wrt". The old file is
-// replaced only once the new one is complete. Returns an error text, empty on success.
-QString write_wrt_file(const QString& name, const QString& folder, const TLines& strokes);
+enum class WrtWrite {
+  kKeepSafe,  // a user's file: the old one is replaced only once the new one is on disk
+  kWorkFile,  // a work file the program rewrites freely ("tmp.wrt", "recent.wrt")
+};
+
+// Writes every record of every stroke, in order, to folder + name + ".wrt". Returns an
+// error text, empty on success.
+QString write_wrt_file(const QString& name, const QString& folder, const TLines& strokes,
+                       WrtWrite how = WrtWrite::kKeepSafe);
 
 // The player's strokes as displayed, to work_folder + name + ".wrt".
 QString save_strokes(PlayerCharacter& player, const QString& name);
