@@ -1,0 +1,133 @@
+#include "player/animationplayer.h"
+
+#include "chardata/strokedb.h"
+#include "player/pixel_ops.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+TAnimationPlayer::TAnimationPlayer(QWidget* owner, PlayerHost& host)
+    : QWidget(owner), host_(host) {
+  // The timer is the player's own child, so it cannot outlive the player.
+  playtimer = new QTimer(this);
+  playtimer->setTimerType(Qt::PreciseTimer);
+  connect(playtimer, &QTimer::timeout, this, &TAnimationPlayer::play_tick);
+  capture_every = 6;
+  frame_counter = 1;
+  zoom = 1.0;
+  flash_enabled = true;
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TAnimationPlayer::~TAnimationPlayer() {
+  playtimer->stop();
+  clear_selection();
+  stop_playback();
+  release_resources();
+}
+
+void TAnimationPlayer::init_player(const QString& program_dir) {
+  background_colour = 0xFFFFFF;
+  highlight_colour = 0xFF0000;
+  base_colour = 0x000000;
+  grey_base = true;
+  show_glyph = true;
+  step_ms = 30;
+  overlap_ms = 250;
+  flash_ms = 250;
+  coarse_while_dragging = true;
+  selected_stroke = -1;
+
+  const QSize box(box_width, box_height);
+  for (QImage* picture : {&display, &blank_picture, &trace_picture, &grey_picture,
+                          &glyph_picture, &background_picture, &base_picture, &control_picture})
+    *picture = white_picture(box);
+
+  const QDir dir(program_dir);
+  flash_picture = QImage();
+  pen_picture = QImage();
+  if (QFileInfo::exists(dir.filePath("flashbar.bmp")))
+    flash_picture = QImage(dir.filePath("flashbar.bmp")).convertToFormat(QImage::Format_RGB32);
+  if (QFileInfo::exists(dir.filePath("pen.bmp")))
+    pen_picture = QImage(dir.filePath("pen.bmp")).convertToFormat(QImage::Format_RGB32);
+
+  scratch_points.clear();
+  selection.clear();
+  setFixedSize(box);
+  stroke_pause = host_.stroke_interval_position() * 100;
+  show_flash_markers = host_.show_flash_bar();
+}
+
+void TAnimationPlayer::release_resources() {
+  playtimer->stop();
+  scratch_points.clear();
+  raw_points.clear();
+  selection.clear();
+  stroke_list.strokes.clear();
+  play_list.clear();
+  frames.clear();
+  for (QImage* picture : {&flash_picture, &display, &blank_picture, &trace_picture, &grey_picture,
+                          &glyph_picture, &background_picture, &base_picture, &pen_picture})
+    *picture = QImage();
+}
+
+LoadResult TAnimationPlayer::load_writing_file(const QString& path, const QString& program_dir) {
+  const LoadResult result = ::load_writing_file(*this, path, program_dir);
+  after_load(result);
+  return result;
+}
+
+LoadResult TAnimationPlayer::load_from_database(const QByteArray& character,
+                                                const QString& archive_path,
+                                                const QString& index_name, int encoding_mode,
+                                                const QString& program_dir) {
+  const LoadResult result =
+      ::load_from_database(*this, character, archive_path, index_name, encoding_mode, program_dir);
+  after_load(result);
+  return result;
+}
+
+void TAnimationPlayer::after_load(const LoadResult& result) {
+  if (result.empty_file) {
+    control_canvas.text_out(0, 0, host_.lang_text("1032"));
+    show_control_picture();
+  }
+  if (!result.error.isEmpty()) host_.show_error(result.error);
+  if (!result.missing_background.isEmpty())
+    host_.show_error(host_.lang_text("1030") + result.missing_background);
+  // A freshly loaded character starts idle and shows its edit view.
+  playtimer->stop();
+  playing = false;
+  play_pos = 0;
+  at_stroke_start = true;
+  if (!stroke_list.strokes.empty()) {
+    prepare_background();
+    refresh_view();
+  }
+}
+
+QString TAnimationPlayer::save_strokes(const QString& name) {
+  return ::save_strokes(*this, name);
+}
+
+QString TAnimationPlayer::save_custom_character(const QString& name, const QString& folder) {
+  return ::save_custom_character(*this, name, folder);
+}
+
+void TAnimationPlayer::rebuild_strokes() {
+  if (playing || dragging || stroke_list.strokes.empty()) return;
+  selected_stroke = -1;
+  ::rebuild_strokes(stroke_list);
+  if (!stroke_list.strokes.empty()) refresh_view();
+}
+
+void TAnimationPlayer::clear_selection() {
+  selected_stroke = -1;
+  selection.clear();
+}
+
+void TAnimationPlayer::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, control_picture);
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The writing pad's control: shows a character, plays it stroke by stroke and lets the
+// user edit its strokes. The window owns one player per character shown.
+//
+// The player's character data (strokes, raw points, zoom, folders, settings-file switches
+// and pictures) is the PlayerCharacter it derives from, so that the character-data
+// operations work on it directly. Every drawing "on the control" goes into control_picture
+// through control_canvas; paintEvent only copies that picture to the screen.
+
+#include "chardata/beziers.h"
+#include "chardata/player_character.h"
+#include "chardata/wrtfile.h"
+#include "platform/canvas.h"
+#include "player/frame_record.h"
+#include "player/player_host.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+class TAnimationPlayer : public QWidget, public PlayerCharacter {
+  Q_OBJECT
+
+ public:
+  // Create: the timer (disabled, its tick is play_tick), the lists, the defaults of a new
+  // player. The host must outlive the player.
+  TAnimationPlayer(QWidget* owner, PlayerHost& host);
+  // Destroy: stops the timer before anything else, so no tick reaches a destroyed player.
+  ~TAnimationPlayer() override;
+
+  // Sets the defaults, makes the pictures at box size and loads "flashbar.bmp" and
+  // "pen.bmp" from program_dir. The caller sets character, box_width and box_height first.
+  void init_player(const QString& program_dir);
+  void release_resources();
+
+  // --- Fields, in the order of the player's record ---
+  QTimer* playtimer = nullptr;
+  std::vector<FrameRecord> frames;
+  int frame_counter = 1;
+  QImage flash_picture;
+  bool saved_edit_marks = false;
+  QImage display;
+  TObjList play_list;
+  // stroke_list: PlayerCharacter
+  int band_left = 0, band_top = 0, band_right = 0, band_bottom = 0;
+  int up_x = 0, up_y = 0;
+  bool button_down = false;
+  bool dragging_point = false;
+  bool resizing = false;
+  bool banding = false;
+  // save_folder, blank_picture: PlayerCharacter
+  QImage trace_picture;
+  QImage grey_picture;
+  int play_pos = 0;
+  int stroke_pause = 0;  // ms
+  int tick_ms = 0;       // ms
+  int current_point = -1;  // index in play_list of the record being played
+  TObjList scratch_points;
+  int grid_width = 0, grid_height = 0;
+  bool at_stroke_start = false;
+  // raw_points: PlayerCharacter
+  int pen_x = 0, pen_y = 0;
+  // work_folder: PlayerCharacter
+  bool flash_enabled = true;
+  bool move_mode = false;
+  bool dragging = false;
+  bool trace_new_points = false;
+  uint32_t background_colour = 0xFFFFFF;
+  int selected_stroke = -1;
+  double hit_x = 0, hit_y = 0;
+  int dragged_point = 0;
+  int last_x = 0, last_y = 0;
+  std::vector<int> selection;  // stroke indices, in the order they were selected
+  bool coarse_while_dragging = true;
+  bool whole_run_pass = false;
+  bool playing = false;
+  bool two_colour_mode = false;
+  uint32_t highlight_colour = 0xFF0000;
+  uint32_t base_colour = 0x000000;
+  // show_grid, background_picture, background_file, glyph_picture: PlayerCharacter
+  QImage base_picture;
+  // grey_base, show_glyph, character, box_width, box_height: PlayerCharacter
+  double pen_scale = 1.0;
+  // zoom: PlayerCharacter
+  QImage pen_picture;
+  bool show_pen = false;
+  bool show_flash_markers = true;
+  int step_ms = 30;
+  int overlap_ms = 250;
+  int flash_ms = 250;
+  bool capture_frames = false;
+  int capture_every = 6;
+  QString output_folder;
+  double gif_scale = 1.0;
+
+  // The control's own picture and its canvas (pen, brush, current position).
+  QImage control_picture;
+  platform::Canvas control_canvas{control_picture};
+  // The canvas of trace_picture keeps its pen and position from tick to tick.
+  platform::Canvas trace_canvas{trace_picture};
+
+  // --- Loading and saving (character data) ---
+  LoadResult load_from_database(const QByteArray& character, const QString& archive_path,
+                                const QString& index_name, int encoding_mode,
+                                const QString& program_dir);
+  LoadResult load_writing_file(const QString& path, const QString& program_dir);
+  QString save_strokes(const QString& name);
+  QString save_custom_character(const QString& name, const QString& folder);
+  // Splits the strokes again (not while playing or dragging) and redraws.
+  void rebuild_strokes();
+
+  // --- Playback ---
+  void start_playback();
+  void play_tick();
+  void stop_playback();
+  void toggle_pause();
+  void toggle_grey_base();
+  void toggle_two_colour();
+  void refresh_playback();
+  TLineList playback_strokes();
+  void present_frame(const QImage& frame, int delay_ms, bool capture_now);
+  ExpansionSettings expansion_settings() const;
+
+  // --- Rendering ---
+  void prepare_background();
+  void draw_grid(QImage& picture, int style);
+  void draw_cross_grid(QImage& picture);
+  void refresh_view();
+  void redraw_view() { refresh_view(); }
+  void draw_strokes();
+  void draw_points(TObjList& list, bool use_fixed_colour, bool recolour, uint32_t colour,
+                   bool marks, uint32_t fixed_colour);
+  void draw_points_on(QImage& picture, TObjList& list, bool use_fixed_colour, bool recolour,
+                      uint32_t colour, bool marks, uint32_t fixed_colour);
+  void render_points(QImage& picture, TObjList& list, uint32_t colour, bool recolour,
+                     uint32_t fixed_colour, bool use_fixed_colour);
+  void draw_curve_run(const TObjList& list, std::size_t& index);
+  void draw_curve(TBezier& curve);
+  static TFPoints lead_control_point(const TFPoints& points);
+  void draw_marks();
+  void draw_control_polygon();
+  void mark_points(const TObjList& list);
+  void overlay_bitmap(QImage& destination, const QImage& source, QPoint offset);
+  void overlay_centred(QImage& destination, const QImage& source);
+  void clear_to_white(QImage& picture);
+  // Shows control_picture on the screen.
+  void show_control_picture() { update(); }
+
+  // --- Editing (selection state) ---
+  void clear_selection();
+  // Draws the frame round the selected stroke; the editor fills this in.
+  void draw_selection_frame();
+
+  // --- Frame capture ---
+  void free_frames();
+  // Resamples source to target's size with the Mitchell filter (B = C = 1/3).
+  static void resample_into(const QImage& source, QImage& target);
+
+  PlayerHost& host() { return host_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Reports what a load found and shows the loaded character's edit view.
+  void after_load(const LoadResult& result);
+  // The draw_points pass on any canvas; on_control selects the control's pen-up state.
+  void draw_points_with(platform::Canvas& canvas, TObjList& list, bool use_fixed_colour,
+                        bool recolour, uint32_t colour, bool marks, uint32_t fixed_colour,
+                        bool on_control);
+  void compose_display(bool clear_first);
+  void end_of_play();
+  void delete_character_work_file();
+  // A stroke drawn in one colour on a fresh white picture of trace_picture's size.
+  QImage recoloured_stroke(TObjList stroke, uint32_t colour);
+
+  PlayerHost& host_;
+};
+
+// The records from index `from` on, for as long as each is drawn whole or a stroke end.
+TObjList take_whole_run(const TObjList& list, int from);
+// Appends copies of list's records 0 .. n - 1 (the whole list when n is 0 or too large).
+void copy_first_points(TObjList& target, const TObjList& list, int n);

@@ -1,0 +1,74 @@
+// Frame capture: while a play runs with capture_frames set, present_frame keeps copies of
+// some of the frames it shows, for the animated GIF written at the end of the play; and
+// the resampling that shrinks those frames for the GIF.
+
+#include "chardata/playback_expansion.h"
+#include "player/animationplayer.h"
+
+// The resizer is compiled here, private to this file, so it cannot clash with the copy in
+// the system's libstb.
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_STATIC
+#include <stb_image_resize.h>
+
+namespace {
+
+QImage white_rgb32(QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  return picture;
+}
+
+// A frame's display time for the GIF, in hundredths of a second.
+int frame_delay(int delay_ms) {
+  return delay_ms > 0 ? round_half_even(delay_ms / 10.0) : 0;
+}
+
+}  // namespace
+
+void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool capture_now) {
+  // A control that has no picture yet takes the frame's size, so that what is shown and
+  // recorded is never an empty picture.
+  if (control_picture.isNull() && !frame.isNull()) control_picture = white_rgb32(frame.size());
+  control_canvas.draw_image(0, 0, frame);
+  show_control_picture();
+
+  if (capture_frames) {
+    // Every frame counts as on the beat when the step is not a positive number; that keeps
+    // the first frame of a play recorded whatever the setting.
+    const bool on_beat = capture_every <= 0 || (frame_counter - 1) % capture_every == 0;
+    const bool at_last_record = play_pos >= static_cast<int>(play_list.size()) - 1;
+    if (capture_now || on_beat || at_last_record) {
+      // A picture of its own: the frame passed in is recomposed for the next tick.
+      QImage picture = white_rgb32(control_picture.size());
+      platform::Canvas(picture).draw_image(0, 0, frame);
+      frames.push_back(FrameRecord{std::move(picture), frame_delay(delay_ms)});
+    }
+  }
+  ++frame_counter;
+}
+
+void TAnimationPlayer::free_frames() {
+  frames.clear();
+}
+
+// Works on the red, green and blue bytes as they are, without gamma decoding: a pixel half
+// covered by a black stroke on white comes out mid grey (128), so shrunk strokes keep their
+// weight. Averaging in linear light (the sRGB mode) would make it 188 and thin strokes pale.
+void TAnimationPlayer::resample_into(const QImage& source, QImage& target) {
+  const QSize size = target.size();
+  if (size.isEmpty()) return;
+  if (source.isNull()) {
+    target = white_rgb32(size);
+    return;
+  }
+  // Converted first, so that source and target may be the same picture.
+  const QImage input = source.convertToFormat(QImage::Format_RGB888);
+  QImage output(size, QImage::Format_RGB888);
+  const int ok = stbir_resize_uint8_generic(
+      input.constBits(), input.width(), input.height(), static_cast<int>(input.bytesPerLine()),
+      output.bits(), output.width(), output.height(), static_cast<int>(output.bytesPerLine()), 3,
+      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL, STBIR_COLORSPACE_LINEAR,
+      nullptr);
+  target = ok ? output.convertToFormat(QImage::Format_RGB32) : white_rgb32(size);
+}

@@ -1,0 +1,174 @@
+#include "player/pixel_ops.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+// Every routine here runs on each frame of a play, on pictures up to 650 x 650: they walk
+// whole scan lines with pointers and never go through QImage::pixel / setPixel.
+
+namespace {
+
+constexpr QRgb kWhitePixel = 0xFFFFFFFF;
+constexpr QRgb kColourBits = 0x00FFFFFF;
+
+inline bool is_white(QRgb p) {
+  return (p & kColourBits) == kColourBits;
+}
+
+inline const QRgb* row_of(const QImage& image, int y) {
+  return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
+// Row pointers of a picture being written; bits() detaches a shared picture once, here,
+// rather than on every scanLine call.
+class RowWriter {
+ public:
+  explicit RowWriter(QImage& image) : bits_(image.bits()), stride_(image.bytesPerLine()) {}
+  QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits_ + stride_ * y); }
+
+ private:
+  uchar* bits_;
+  qsizetype stride_;
+};
+
+void ensure_rgb32(QImage& image) {
+  if (!image.isNull() && image.format() != QImage::Format_RGB32)
+    image.convertTo(QImage::Format_RGB32);
+}
+
+// Grows the picture to at least `size`, keeping its pixels where they are and making the
+// new ones white.
+void grow_to(QImage& image, QSize size) {
+  ensure_rgb32(image);
+  const QSize target = image.size().expandedTo(size);
+  if (target == image.size()) return;
+  QImage grown = white_picture(target);
+  if (!image.isNull()) copy_picture(grown, image);
+  image = std::move(grown);
+}
+
+// The part of a source of `source_size` placed at `offset` that falls inside a picture of
+// `target_size`, in source coordinates; empty when nothing does.
+QRect visible_part(QSize source_size, QPoint offset, QSize target_size) {
+  const qint64 ox = offset.x(), oy = offset.y();
+  const qint64 x0 = std::max<qint64>(0, -ox);
+  const qint64 y0 = std::max<qint64>(0, -oy);
+  const qint64 x1 = std::min<qint64>(source_size.width(), target_size.width() - ox);
+  const qint64 y1 = std::min<qint64>(source_size.height(), target_size.height() - oy);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
+// True when the row holds a pixel that is not white.
+inline bool row_has_content(const QRgb* row, int width) {
+  QRgb all = kWhitePixel;
+  for (int x = 0; x < width; ++x) all &= row[x];
+  return (all & kColourBits) != kColourBits;
+}
+
+}  // namespace
+
+QImage white_picture(QSize size) {
+  if (size.isEmpty()) return {};
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(kWhitePixel);
+  return picture;
+}
+
+void copy_picture(QImage& destination, const QImage& source, QPoint offset) {
+  if (source.isNull() || destination.isNull()) return;
+  ensure_rgb32(destination);
+  const QImage converted = source.format() == QImage::Format_RGB32
+                               ? source
+                               : source.convertToFormat(QImage::Format_RGB32);
+  const QRect part = visible_part(converted.size(), offset, destination.size());
+  if (part.isEmpty()) return;
+  const RowWriter out(destination);
+  const std::size_t bytes = std::size_t(part.width()) * sizeof(QRgb);
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    std::memcpy(out.row(y + offset.y()) + part.left() + offset.x(),
+                row_of(converted, y) + part.left(), bytes);
+}
+
+void overlay_bitmap(QImage& destination, const QImage& source, QPoint offset, QSize min_size) {
+  if (source.format() != QImage::Format_RGB32) return;
+  grow_to(destination, source.size().expandedTo(min_size));
+  const QRect part = visible_part(source.size(), offset, destination.size());
+  if (part.isEmpty()) return;
+  const RowWriter out(destination);
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* from = row_of(source, y);
+    QRgb* to = out.row(y + offset.y()) + offset.x();
+    for (int x = part.left(); x <= part.right(); ++x) {
+      const QRgb p = from[x];
+      if (!is_white(p)) to[x] = p | 0xFF000000;
+    }
+  }
+}
+
+void overlay_centred(QImage& destination, const QImage& source, QSize box_size) {
+  if (source.format() != QImage::Format_RGB32) return;
+  grow_to(destination, source.size().expandedTo(box_size));
+  const int sw = source.width(), sh = source.height();
+  const QPoint offset(sw < box_size.width() ? (box_size.width() - sw) / 2 : 0,
+                      sh < box_size.height() ? (box_size.height() - sh) / 2 : 0);
+  const QRect part = visible_part(source.size(), offset, destination.size());
+  if (part.isEmpty()) return;
+  const RowWriter out(destination);
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* from = row_of(source, y);
+    QRgb* to = out.row(y + offset.y()) + offset.x();
+    for (int x = part.left(); x <= part.right(); ++x) {
+      const QRgb s = from[x];
+      if (is_white(s)) continue;
+      // A channel of 255 keeps the destination's channel; any other value replaces it.
+      QRgb keep = 0;
+      if ((s & 0x0000FF) == 0x0000FF) keep |= 0x0000FF;
+      if ((s & 0x00FF00) == 0x00FF00) keep |= 0x00FF00;
+      if ((s & 0xFF0000) == 0xFF0000) keep |= 0xFF0000;
+      to[x] = 0xFF000000 | (s & ~keep & kColourBits) | (to[x] & keep);
+    }
+  }
+}
+
+void clear_to_white(QImage& picture, QSize size) {
+  if (picture.isNull()) return;
+  ensure_rgb32(picture);
+  const QRect area = QRect(QPoint(0, 0), size) & picture.rect();
+  if (area.isEmpty()) return;
+  const RowWriter out(picture);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::fill_n(out.row(y), area.width(), kWhitePixel);
+}
+
+std::optional<CroppedPicture> crop_to_content(const QImage& picture) {
+  if (picture.format() != QImage::Format_RGB32) return std::nullopt;
+  const int width = picture.width(), height = picture.height();
+
+  int top = 0;
+  while (top < height && !row_has_content(row_of(picture, top), width)) ++top;
+  if (top == height) return std::nullopt;
+  int bottom = height - 1;
+  while (!row_has_content(row_of(picture, bottom), width)) --bottom;
+
+  // Each row only needs looking at outside the columns already known to hold content.
+  int left = width, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const QRgb* row = row_of(picture, y);
+    for (int x = 0; x < left; ++x)
+      if (!is_white(row[x])) {
+        left = x;
+        break;
+      }
+    for (int x = width - 1; x > right; --x)
+      if (!is_white(row[x])) {
+        right = x;
+        break;
+      }
+  }
+  if (right <= left || bottom <= top) return std::nullopt;
+
+  const QRect rect(QPoint(left, top), QPoint(right, bottom));
+  return CroppedPicture{picture.copy(rect), rect};
+}

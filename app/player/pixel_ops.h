@@ -1,0 +1,37 @@
+#pragma once
+// Pixel operations that compose the player's frames. Pictures are RGB32; a white pixel
+// (0xFFFFFF) is empty.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <optional>
+
+// Copies every non-white pixel of source to destination + offset. The destination first
+// grows, keeping its pixels and filling new ones white, to at least the source's size and
+// at least min_size. A source that is not RGB32 changes nothing.
+void overlay_bitmap(QImage& destination, const QImage& source, QPoint offset, QSize min_size);
+
+// Places source centred in a box of box_size (at 0 in a direction where it is not smaller)
+// and copies each channel of each source pixel that is not 255, channel by channel. The
+// destination grows to at least the source's size and the box size.
+void overlay_centred(QImage& destination, const QImage& source, QSize box_size);
+
+// Paints the area (0, 0, size) of picture white.
+void clear_to_white(QImage& picture, QSize size);
+
+struct CroppedPicture {
+  QImage picture;
+  QRect rect;  // where it was cut from
+};
+
+// The smallest area holding every non-white pixel; nothing for a white picture, for an
+// area one pixel wide or high, or for a picture that is not RGB32.
+std::optional<CroppedPicture> crop_to_content(const QImage& picture);
+
+// A white RGB32 picture of the given size.
+QImage white_picture(QSize size);
+
+// Copies source onto destination at offset, every pixel (a plain copy, clipped).
+void copy_picture(QImage& destination, const QImage& source, QPoint offset = {0, 0});

@@ -1,0 +1,268 @@
+// The playback engine: a play traces the character's playback list a few pixels per
+// timer tick, pausing between strokes, recolouring finished strokes in two-colour mode,
+// flashing marked strokes and drawing drawn-whole runs in one frame.
+
+#include "chardata/playback_expansion.h"
+#include "player/animationplayer.h"
+#include "player/pixel_ops.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+constexpr uint32_t kGreyBaseColour = 0xBBBBBB;
+constexpr int kFirstTickMs = 1000;
+}  // namespace
+
+TObjList take_whole_run(const TObjList& list, int from) {
+  TObjList run;
+  for (std::size_t i = std::max(from, 0); i < list.size(); ++i) {
+    if (!list[i].drawn_whole && !list[i].is_stroke_end()) break;
+    run.push_back(list[i]);
+  }
+  return run;
+}
+
+void copy_first_points(TObjList& target, const TObjList& list, int n) {
+  const std::size_t count = (n <= 0 || std::size_t(n) > list.size()) ? list.size() : n;
+  target.insert(target.end(), list.begin(), list.begin() + count);
+}
+
+ExpansionSettings TAnimationPlayer::expansion_settings() const {
+  ExpansionSettings settings;
+  settings.flash_enabled = flash_enabled;
+  settings.two_colour_mode = two_colour_mode;
+  settings.highlight_colour = highlight_colour;
+  settings.base_colour = base_colour;
+  settings.canvas_pen_width = control_canvas.pen.width;
+  settings.canvas_pen_colour = control_canvas.pen.colour;
+  return settings;
+}
+
+TLineList TAnimationPlayer::playback_strokes() {
+  return build_export_strokes(raw_points, expansion_settings());
+}
+
+void TAnimationPlayer::refresh_playback() {
+  if (playing) return;
+  two_colour_mode = host_.two_colour_on();
+  grey_base = host_.grey_base_on();
+  selection.clear();
+  selected_stroke = -1;
+  if (stroke_list.strokes.empty()) return;
+  const QString error = save_strokes(QStringLiteral("tmp"));
+  if (!error.isEmpty()) {
+    host_.show_error(error);
+    return;
+  }
+  const QString tmp = QDir(work_folder).filePath(QStringLiteral("tmp.wrt"));
+  if (!QFile::exists(tmp)) return;
+  WrtReadResult read = read_wrt_list(tmp);
+  raw_points = std::move(read.points);
+  if (!read.ok()) host_.show_error(read.error);
+  start_playback();
+}
+
+void TAnimationPlayer::start_playback() {
+  if (!playing) saved_edit_marks = host_.show_edit_marks();
+  playing = true;
+  prepare_background();
+  play_list = build_playback_list(raw_points, expansion_settings());
+  if (grey_base) {
+    clear_to_white(grey_picture);
+    draw_points(play_list, true, false, 0, false, kGreyBaseColour);
+    draw_points_on(grey_picture, play_list, true, false, 0, false, kGreyBaseColour);
+    overlay_bitmap(base_picture, grey_picture, {0, 0});
+  }
+  stroke_pause = host_.stroke_interval_position() * 100;
+  tick_ms = step_ms;
+  play_pos = 0;
+  at_stroke_start = true;
+  playtimer->start(kFirstTickMs);
+}
+
+void TAnimationPlayer::compose_display(bool clear_first) {
+  if (clear_first) clear_to_white(display);
+  copy_picture(display, base_picture);
+  overlay_bitmap(display, trace_picture, {0, 0});
+  if (show_pen) overlay_bitmap(display, pen_picture, {pen_x, pen_y - pen_picture.height()});
+}
+
+QImage TAnimationPlayer::recoloured_stroke(TObjList stroke, uint32_t colour) {
+  QImage picture = white_picture(trace_picture.size());
+  render_points(picture, stroke, colour, true, 0, false);
+  return picture;
+}
+
+void TAnimationPlayer::play_tick() {
+  playtimer->setInterval(tick_ms);
+  stroke_pause = host_.stroke_interval_position() * 120;
+  const int speed = host_.pen_speed_position();
+  const int pause_or_tick = stroke_pause != 0 ? stroke_pause : tick_ms;
+
+  for (int i = 0; i <= speed; ++i) {
+    if (play_pos < 0 || std::size_t(play_pos) >= play_list.size()) {
+      end_of_play();
+      return;
+    }
+    current_point = play_pos;
+
+    if (play_list[play_pos].drawn_whole) {
+      // A drawn-whole run appears complete in one step.
+      whole_run_pass = true;
+      const int count = int(take_whole_run(play_list, play_pos).size());
+      play_pos += count;
+      QImage picture = white_picture(trace_picture.size());
+      overlay_centred(picture, base_picture);
+      TObjList drawn;
+      copy_first_points(drawn, play_list, play_pos);
+      render_points(picture, drawn, 0, false, 0, false);
+      trace_picture = picture;
+      whole_run_pass = false;
+      play_pos -= 1;
+      current_point = play_pos;
+    }
+
+    TStrokePoint& point = play_list[play_pos];
+    point.pen_width = round_half_even(point.pen_width * pen_scale);
+    if (two_colour_mode) point.pen_colour = highlight_colour;
+    play_pos += 1;
+    const int x = round_half_even(point.x);
+    const int y = round_half_even(point.y);
+
+    if (point.is_stroke_end()) {
+      at_stroke_start = true;
+      if (two_colour_mode) {
+        // The finished stroke turns the base colour and stays on screen a moment.
+        const QImage finished = recoloured_stroke(stroke_before(play_list, play_pos), base_colour);
+        overlay_bitmap(trace_picture, finished, {0, 0});
+        compose_display(true);
+        playtimer->setInterval(overlap_ms);
+        present_frame(display, overlap_ms, false);
+      } else {
+        playtimer->setInterval(pause_or_tick);
+      }
+      return;
+    }
+
+    if (at_stroke_start) {
+      switch (point.kind) {
+        case kFill:
+          trace_canvas.brush.colour = point.fill_colour;
+          trace_canvas.brush.style = platform::BrushStyle::kSolid;
+          trace_canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
+          break;
+        case kCurve:
+          break;
+        case kFlashFrame: {
+          // The stroke being flashed, in this frame's colour.
+          QImage flash = recoloured_stroke(stroke_before(play_list, play_pos - 2), point.fill_colour);
+          platform::Canvas canvas(flash);
+          canvas.brush.colour = point.fill_colour;
+          canvas.brush.style = platform::BrushStyle::kSolid;
+          canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
+          overlay_bitmap(trace_picture, flash, {0, 0});
+          compose_display(true);
+          playtimer->setInterval(flash_ms);
+          present_frame(display, flash_ms, true);
+          return;
+        }
+        default:
+          trace_canvas.move_to(x, y);
+          break;
+      }
+      // The very first record of a play only places the pen.
+      if (play_pos != 1) playtimer->setInterval(pause_or_tick);
+      at_stroke_start = false;
+      return;
+    }
+
+    if (point.kind == kJoin) {
+      trace_canvas.move_to(x, y);
+      continue;
+    }
+
+    trace_canvas.pen.width = point.pen_width;
+    trace_canvas.pen.colour = point.pen_colour;
+    pen_x = x;
+    pen_y = y;
+    trace_canvas.line_to(x, y);
+    const bool last_of_stroke = std::size_t(play_pos + 1) < play_list.size() &&
+                                play_list[play_pos + 1].is_stroke_end();
+    if (i == speed - 1 || i == speed || last_of_stroke) {
+      // Only the area that holds strokes is laid over the base.
+      copy_picture(display, base_picture);
+      if (const auto cropped = crop_to_content(trace_picture))
+        overlay_bitmap(display, cropped->picture, cropped->rect.topLeft());
+      if (show_pen) overlay_bitmap(display, pen_picture, {x, y - pen_picture.height()});
+      if (last_of_stroke)
+        present_frame(display, stroke_pause, true);
+      else
+        present_frame(display, 0, false);
+    }
+    trace_canvas.pen.colour = 0x000000;
+  }
+}
+
+void TAnimationPlayer::delete_character_work_file() {
+  // Only a plain file name inside the work folder.
+  if (character.isEmpty() || character.contains('/') || character.contains(QLatin1String("..")))
+    return;
+  QFile::remove(QDir(work_folder).filePath(character + QStringLiteral(".wrt")));
+}
+
+void TAnimationPlayer::end_of_play() {
+  playtimer->stop();
+  host_.set_show_edit_marks(saved_edit_marks);
+  playing = false;
+  scratch_points.clear();
+  selection.clear();
+  play_list.clear();
+  frame_counter = 1;
+  if (capture_frames) host_.save_frames_as_gif(frames, gif_scale);
+  free_frames();
+  play_pos = 0;
+  delete_character_work_file();
+}
+
+void TAnimationPlayer::stop_playback() {
+  frame_counter = 1;
+  free_frames();
+  if (!playing) return;
+  host_.set_show_edit_marks(saved_edit_marks);
+  playtimer->stop();
+  at_stroke_start = true;
+  prepare_background();
+  refresh_view();
+  playing = false;
+  scratch_points.clear();
+  selection.clear();
+  play_list.clear();
+  delete_character_work_file();
+}
+
+void TAnimationPlayer::toggle_pause() {
+  if (!playing) return;
+  if (playtimer->isActive())
+    playtimer->stop();
+  else
+    playtimer->start();
+}
+
+void TAnimationPlayer::toggle_grey_base() {
+  host_.set_grey_base_on(!host_.grey_base_on());
+  grey_base = host_.grey_base_on();
+  if (playing) {
+    stop_playback();
+    refresh_playback();
+  }
+}
+
+void TAnimationPlayer::toggle_two_colour() {
+  host_.set_two_colour_on(!host_.two_colour_on());
+  two_colour_mode = host_.two_colour_on();
+  if (playing) {
+    stop_playback();
+    refresh_playback();
+  }
+}

@@ -1,0 +1,518 @@
+// How the player draws: the base picture, the grids, the edit view with its markers and
+// selection decorations, point lists with pens and flood fills, and curve strokes.
+
+#include "chardata/playback_expansion.h"
+#include "player/animationplayer.h"
+#include "player/pixel_ops.h"
+
+#include <QPolygon>
+#include <algorithm>
+
+using platform::BrushStyle;
+using platform::Canvas;
+using platform::PenMode;
+using platform::PenStyle;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kNineGridColour = 0xFFAA00;
+constexpr uint32_t kCrossGridColour = 0x5555FF;
+// Vertex marks of the selected stroke (see draw_points_with).
+constexpr uint32_t kVertexMarkColour = 0x0000FF;
+constexpr int kVertexMarkReach = 3;
+
+int px(double v) {
+  return round_half_even(v);
+}
+
+QPoint pixel_of(const TStrokePoint& p) {
+  return QPoint(px(p.x), px(p.y));
+}
+
+// The triangle that marks a fill seed: its tip on the seed, its base 10 pixels above.
+void fill_seed_triangle(Canvas& canvas, QPoint at, uint32_t outline) {
+  canvas.pen.colour = outline;
+  const int saved_width = canvas.pen.width;
+  canvas.pen.width = 1;
+  canvas.polygon(QPolygon{at, at + QPoint(-10, -10), at + QPoint(10, -10)});
+  canvas.pen.width = saved_width;
+}
+
+// Fills the area around (x, y) that has the colour of that pixel with the brush.
+void surface_fill_at(Canvas& canvas, QPoint at) {
+  const uint32_t surface = canvas.pixel(at.x(), at.y());
+  if (surface == platform::kInvalidColour) return;
+  canvas.flood_fill_surface(at.x(), at.y(), surface);
+}
+
+// A rectangle given by its corners, the right and bottom ones just outside it.
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The frame round the points of a stroke: (min x - 10, min y - 10, max x + 10, max y + 10).
+Box padded_bounds(const TObjList& stroke) {
+  const CornerPoint lo = min_corner(stroke);
+  const CornerPoint hi = max_corner(stroke);
+  return {px(lo.x) - 10, px(lo.y) - 10, px(hi.x) + 10, px(hi.y) + 10};
+}
+
+// The one-pixel border of a box in the brush colour, as a frame drawn with the brush.
+void frame_box(Canvas& canvas, const Box& b) {
+  if (b.right <= b.left || b.bottom <= b.top) return;
+  const int w = b.right - b.left, h = b.bottom - b.top;
+  canvas.fill_rect(QRect(b.left, b.top, w, 1));
+  canvas.fill_rect(QRect(b.left, b.bottom - 1, w, 1));
+  canvas.fill_rect(QRect(b.left, b.top, 1, h));
+  canvas.fill_rect(QRect(b.right - 1, b.top, 1, h));
+}
+
+// Sampling step of curves: coarse while a stroke is dragged in the editor, fine otherwise.
+double curve_step(bool dragging, bool coarse_while_dragging, bool playing) {
+  return dragging && coarse_while_dragging && !playing ? 0.6 : 0.1;
+}
+
+// The curve run that starts at `index`: its records up to the stroke end become the control
+// points, and the last of them gives the pen. `index` is left on the stroke end.
+TBezier take_curve_run(const TObjList& list, std::size_t& index) {
+  TBezier curve;
+  while (index < list.size() && !list[index].is_stroke_end()) {
+    const TStrokePoint& p = list[index];
+    curve.add_point({p.x, p.y});
+    curve.pen_colour = p.pen_colour;
+    curve.pen_width = p.pen_width;
+    ++index;
+  }
+  return curve;
+}
+
+// Samples the curve (at least three control points) and draws it as a polyline.
+void stroke_curve(Canvas& canvas, TBezier& curve, double step) {
+  if (curve.point_count < 3) return;
+  canvas.pen.width = curve.pen_width;
+  canvas.pen.colour = curve.pen_colour;
+  curve.curve_points =
+      bezier_points(TAnimationPlayer::lead_control_point(curve.control_points), step);
+  if (curve.curve_points.empty()) return;
+  canvas.move_to(px(curve.curve_points.front().x), px(curve.curve_points.front().y));
+  for (std::size_t k = 1; k < curve.curve_points.size(); ++k)
+    canvas.line_to(px(curve.curve_points[k].x), px(curve.curve_points[k].y));
+}
+
+}  // namespace
+
+// --- Pixel operations with the player's sizes ---
+
+void TAnimationPlayer::overlay_bitmap(QImage& destination, const QImage& source, QPoint offset) {
+  ::overlay_bitmap(destination, source, offset, control_picture.size());
+}
+
+void TAnimationPlayer::overlay_centred(QImage& destination, const QImage& source) {
+  ::overlay_centred(destination, source, QSize(box_width, box_height));
+}
+
+void TAnimationPlayer::clear_to_white(QImage& picture) {
+  ::clear_to_white(picture, grey_picture.size());
+}
+
+// --- The base picture and the grids ---
+
+void TAnimationPlayer::prepare_background() {
+  // Background colour inside a one-pixel black frame.
+  QImage work(box_width, box_height, QImage::Format_RGB32);
+  {
+    Canvas canvas(work);
+    canvas.brush.colour = background_colour;
+    canvas.rectangle(0, 0, work.width(), work.height());
+  }
+  ::clear_to_white(trace_picture, trace_picture.size());
+  grid_width = grid_height = round_half_even(box_height * 0.875);
+
+  if (!background_file.isEmpty()) {
+    const int bw = background_picture.width(), bh = background_picture.height();
+    copy_picture(work, background_picture,
+                 QPoint(bw < box_width ? (box_width - bw) / 2 : 0,
+                        bh < box_height ? (box_height - bh) / 2 : 0));
+  }
+  if (show_grid) draw_grid(work, host().grid_style());
+  if (show_glyph) overlay_centred(work, glyph_picture);
+
+  {
+    Canvas canvas(base_picture);
+    canvas.rectangle(0, 0, base_picture.width(), base_picture.height());
+  }
+  overlay_bitmap(base_picture, work, QPoint(0, 0));
+
+  copy_picture(control_picture, work);
+  show_control_picture();
+}
+
+void TAnimationPlayer::draw_grid(QImage& picture, int style) {
+  if (style == 2) {
+    draw_cross_grid(picture);
+    return;
+  }
+  if (playtimer && playtimer->isActive()) playtimer->stop();
+  if (style != 1) return;
+
+  const int left = (box_width - grid_width) / 2;
+  const int top = (box_height - grid_height) / 2;
+  Canvas canvas(picture);
+  canvas.pen.width = 2;
+  canvas.pen.colour = kNineGridColour;
+  canvas.brush.style = BrushStyle::kClear;
+  canvas.rectangle(left, top, left + grid_width, top + grid_height);
+  for (int x : {left + grid_width / 3, left + (grid_width / 3) * 2}) {
+    canvas.move_to(x, top);
+    canvas.line_to(x, top + grid_height - 1);
+  }
+  for (int y : {top + grid_height / 3, top + (grid_height / 3) * 2}) {
+    canvas.move_to(left, y);
+    canvas.line_to(left + grid_width - 1, y);
+  }
+}
+
+void TAnimationPlayer::draw_cross_grid(QImage& picture) {
+  if (playtimer && playtimer->isActive()) playtimer->stop();
+
+  const int left = (box_width - grid_width) / 2;
+  const int top = (box_height - grid_height) / 2;
+  const int right = left + grid_width;
+  const int bottom = top + grid_height;
+  Canvas canvas(picture);
+  canvas.pen.width = 2;
+  canvas.pen.colour = kCrossGridColour;
+  // A clear brush also keeps the gaps between the dots as they were.
+  canvas.brush.style = BrushStyle::kClear;
+  canvas.rectangle(left, top, right, bottom);
+
+  canvas.pen.width = 1;
+  canvas.pen.style = PenStyle::kDot;
+  const int centre_x = left + grid_width / 2;
+  const int centre_y = top + grid_height / 2;
+  canvas.move_to(centre_x, top);
+  canvas.line_to(centre_x, top + grid_height - 1);
+  canvas.move_to(left, centre_y);
+  canvas.line_to(left + grid_width - 1, centre_y);
+  canvas.move_to(left, top);
+  canvas.line_to(right - 1, bottom - 1);
+  canvas.move_to(right - 1, top);
+  canvas.line_to(left, bottom - 1);
+}
+
+// --- The edit view ---
+
+void TAnimationPlayer::refresh_view() {
+  copy_picture(control_picture, base_picture);
+  at_stroke_start = true;
+  draw_strokes();
+  show_control_picture();
+}
+
+void TAnimationPlayer::draw_strokes() {
+  Canvas& canvas = control_canvas;
+  for (int i = 0; i < stroke_list.stroke_count(); ++i) {
+    TObjList& stroke = stroke_list.strokes[std::size_t(i)];
+    // An empty stroke ends the whole pass, markers and selection included.
+    if (stroke.empty()) {
+      show_control_picture();
+      return;
+    }
+    const bool selected = i == selected_stroke;
+    std::size_t j = 0;
+    bool next_stroke = false;
+    while (j < stroke.size() && !next_stroke) {
+      const TStrokePoint& p = stroke[j];
+      if (p.is_stroke_end()) {
+        ++j;
+        continue;
+      }
+      switch (p.kind) {
+        case kCurve:
+          draw_curve_run(stroke, j);
+          ++j;
+          break;
+        case kLine: {
+          TObjList line = take_stroke(stroke, j);
+          draw_points(line, false, false, 0, selected && host().show_edit_marks(), 0);
+          ++j;
+          break;
+        }
+        case kFill:
+          canvas.pen.mode = PenMode::kCopy;
+          canvas.brush = {p.fill_colour, BrushStyle::kSolid};
+          if (!dragging && whole_run_pass) surface_fill_at(canvas, pixel_of(p));
+          ++j;
+          break;
+        case kPlain:
+          // Vertices made in the editor: the whole stroke at once.
+          draw_points(stroke, false, false, 0, false, 0);
+          next_stroke = true;
+          break;
+        default:  // flash markers (drawn by draw_marks), pen moves, anything else
+          ++j;
+          break;
+      }
+    }
+  }
+
+  draw_marks();
+  if (!dragging && selected_stroke >= 0 && selected_stroke < stroke_list.stroke_count()) {
+    draw_selection_frame();
+    draw_control_polygon();
+  }
+  show_control_picture();
+}
+
+// --- Point lists ---
+
+void TAnimationPlayer::draw_points(TObjList& list, bool use_fixed_colour, bool recolour,
+                                   uint32_t colour, bool marks, uint32_t fixed_colour) {
+  draw_points_with(control_canvas, list, use_fixed_colour, recolour, colour, marks, fixed_colour,
+                   true);
+  show_control_picture();
+}
+
+void TAnimationPlayer::draw_points_on(QImage& picture, TObjList& list, bool use_fixed_colour,
+                                      bool recolour, uint32_t colour, bool marks,
+                                      uint32_t fixed_colour) {
+  Canvas canvas(picture);
+  draw_points_with(canvas, list, use_fixed_colour, recolour, colour, marks, fixed_colour, false);
+}
+
+// The marks flag puts a small open square (7 x 7 pixels, 1-pixel pen, copy mode) round each
+// vertex the pen visits, after the whole list is drawn so that the lines do not hide it.
+// Being drawn in copy mode and clear of the vertex's own 3 x 3 pixels, it can neither
+// cancel nor be cancelled by the not-xor dots that mark_points puts on the same vertices.
+void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use_fixed_colour,
+                                        bool recolour, uint32_t colour, bool marks,
+                                        uint32_t fixed_colour, bool on_control) {
+  if (list.empty()) return;
+  bool local_pen_up = true;
+  bool& pen_up = on_control ? at_stroke_start : local_pen_up;
+  pen_up = true;
+  QPolygon vertices;
+
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    TStrokePoint& p = list[i];
+    if (recolour) p.pen_colour = colour;
+    if (p.is_stroke_end()) {
+      if (!dragging) pen_up = true;
+      continue;
+    }
+    const QPoint at = pixel_of(p);
+    if (marks && p.is_drawn_point() && p.kind != kCurve) vertices << at;
+
+    if (pen_up) {
+      if (p.kind == kFill) {
+        if (!dragging && !use_fixed_colour) {
+          canvas.pen.mode = PenMode::kCopy;
+          canvas.brush = {p.fill_colour, BrushStyle::kSolid};
+          if (whole_run_pass) surface_fill_at(canvas, at);
+          fill_seed_triangle(canvas, at, p.fill_colour >= 0x888888 ? kBlack : kWhite);
+        }
+      } else if (p.kind == kCurve) {
+        // The curve run up to the stroke end; a recoloured list has the whole run and its
+        // stroke end recoloured before it is drawn, a fixed colour draws it in that colour.
+        for (std::size_t k = i; recolour && k < list.size(); ++k) {
+          list[k].pen_colour = colour;
+          if (list[k].is_stroke_end()) break;
+        }
+        TBezier curve = take_curve_run(list, i);
+        if (use_fixed_colour) curve.pen_colour = fixed_colour;
+        if (i < list.size()) pen_up = true;
+        stroke_curve(canvas, curve, curve_step(dragging, coarse_while_dragging, playing));
+      } else {
+        canvas.move_to(at.x(), at.y());
+        pen_up = false;
+      }
+    } else if (p.kind == kJoin) {
+      canvas.move_to(at.x(), at.y());
+    } else {
+      canvas.pen.width = p.pen_width;
+      canvas.pen.colour = use_fixed_colour ? fixed_colour : p.pen_colour;
+      canvas.line_to(at.x(), at.y());
+    }
+  }
+
+  if (!vertices.isEmpty()) {
+    const platform::Pen saved_pen = canvas.pen;
+    const platform::Brush saved_brush = canvas.brush;
+    canvas.pen = {1, kVertexMarkColour, PenStyle::kSolid, PenMode::kCopy};
+    canvas.brush.style = BrushStyle::kClear;
+    for (const QPoint& v : vertices)
+      canvas.rectangle(v.x() - kVertexMarkReach, v.y() - kVertexMarkReach,
+                       v.x() + kVertexMarkReach + 1, v.y() + kVertexMarkReach + 1);
+    canvas.pen = saved_pen;
+    canvas.brush = saved_brush;
+  }
+  if (on_control) at_stroke_start = false;
+}
+
+void TAnimationPlayer::render_points(QImage& picture, TObjList& list, uint32_t colour,
+                                     bool recolour, uint32_t fixed_colour, bool use_fixed_colour) {
+  if (list.empty()) return;
+  Canvas canvas(picture);
+  bool pen_up = true;
+  for (TStrokePoint& p : list) {
+    if (recolour) p.pen_colour = colour;
+    if (p.is_stroke_end()) {
+      pen_up = true;
+      continue;
+    }
+    const QPoint at = pixel_of(p);
+    if (pen_up) {
+      if (p.kind == kFill) {
+        if (!use_fixed_colour && whole_run_pass) {
+          canvas.brush = {p.fill_colour, BrushStyle::kSolid};
+          surface_fill_at(canvas, at);
+        }
+      } else if (p.kind != kCurve) {
+        canvas.move_to(at.x(), at.y());
+        pen_up = false;
+      }
+    } else if (p.kind == kJoin) {
+      canvas.move_to(at.x(), at.y());
+    } else {
+      canvas.pen.width = p.pen_width;
+      canvas.pen.colour = use_fixed_colour ? fixed_colour : p.pen_colour;
+      canvas.line_to(at.x(), at.y());
+    }
+  }
+}
+
+// --- Curves ---
+
+void TAnimationPlayer::draw_curve_run(const TObjList& list, std::size_t& index) {
+  TBezier curve = take_curve_run(list, index);
+  if (index < list.size()) at_stroke_start = true;
+  draw_curve(curve);
+  curve.clear_points();
+}
+
+void TAnimationPlayer::draw_curve(TBezier& curve) {
+  stroke_curve(control_canvas, curve, curve_step(dragging, coarse_while_dragging, playing));
+  show_control_picture();
+}
+
+TFPoints TAnimationPlayer::lead_control_point(const TFPoints& points) {
+  if (points.empty()) return {};
+  TFPoints led;
+  led.reserve(points.size() + 1);
+  led.push_back(points.front());
+  led.insert(led.end(), points.begin(), points.end());
+  return led;
+}
+
+// --- Markers ---
+
+void TAnimationPlayer::draw_marks() {
+  Canvas& canvas = control_canvas;
+  for (const TObjList& stroke : stroke_list.strokes) {
+    if (stroke.empty()) break;
+    for (const TStrokePoint& p : stroke) {
+      if (p.is_stroke_end()) continue;
+      const QPoint at = pixel_of(p);
+      if (p.kind == kFill) {
+        canvas.pen.mode = PenMode::kCopy;
+        canvas.brush = {p.fill_colour, BrushStyle::kSolid};
+        const bool light_outline = p.fill_colour >= 0xFFFF && p.fill_colour < 0x666666;
+        fill_seed_triangle(canvas, at, light_outline ? kWhite : kBlack);
+      } else if (p.kind == kFlash) {
+        canvas.pen.mode = PenMode::kCopy;
+        const int saved_width = canvas.pen.width;
+        if (p.fill_colour > 0xAAAAAA) {
+          canvas.brush = {p.fill_colour, BrushStyle::kSolid};
+          canvas.pen.colour = kWhite;
+        } else {
+          canvas.brush = {kWhite, BrushStyle::kSolid};
+          canvas.pen.colour = kBlack;
+        }
+        canvas.pen.width = 1;
+        if (show_flash_markers)
+          canvas.draw_image(at.x() - flash_picture.width(), at.y(), flash_picture);
+        canvas.pen.width = saved_width;
+        canvas.pen.mode = PenMode::kCopy;
+      }
+    }
+  }
+  show_control_picture();
+}
+
+void TAnimationPlayer::draw_control_polygon() {
+  if (selected_stroke < 0 || selected_stroke >= stroke_list.stroke_count()) return;
+  const TObjList& stroke = stroke_list.strokes[std::size_t(selected_stroke)];
+  Canvas& canvas = control_canvas;
+  bool pen_up = true;
+  for (const TStrokePoint& p : stroke) {
+    if (p.is_stroke_end()) {
+      pen_up = true;
+      continue;
+    }
+    if (p.kind != kCurve) continue;
+    const QPoint at = pixel_of(p);
+    if (pen_up) {
+      canvas.move_to(at.x(), at.y());
+      pen_up = false;
+    } else {
+      const int saved_width = canvas.pen.width;
+      const uint32_t saved_colour = canvas.pen.colour;
+      canvas.pen.width = 1;
+      canvas.pen.colour = kBlue;
+      canvas.line_to(at.x(), at.y());
+      canvas.pen.width = saved_width;
+      canvas.pen.colour = saved_colour;
+    }
+  }
+  mark_points(stroke);
+}
+
+void TAnimationPlayer::mark_points(const TObjList& list) {
+  Canvas& canvas = control_canvas;
+  const int saved_width = canvas.pen.width;
+  for (const TStrokePoint& p : list) {
+    if (p.is_stroke_end()) continue;
+    canvas.brush = {kWhite, BrushStyle::kSolid};
+    canvas.pen.width = 2;
+    canvas.pen.mode = PenMode::kNotXor;
+    canvas.ellipse(px(p.x - 1), px(p.y - 1), px(p.x + 1), px(p.y + 1));
+  }
+  canvas.pen.mode = PenMode::kCopy;
+  canvas.pen.width = saved_width;
+  show_control_picture();
+}
+
+// --- Selection decorations ---
+
+void TAnimationPlayer::draw_selection_frame() {
+  if (selected_stroke < 0 || selected_stroke >= stroke_list.stroke_count()) return;
+  const TObjList& stroke = stroke_list.strokes[std::size_t(selected_stroke)];
+  if (stroke.empty()) return;
+  const TStrokePoint& first = stroke.front();
+  Canvas& canvas = control_canvas;
+
+  Box frame;
+  if (first.kind == kFlash) {
+    const QPoint at = pixel_of(first);
+    frame = {at.x() - flash_picture.width(), at.y(), at.x(), at.y() + flash_picture.height()};
+  } else {
+    frame = padded_bounds(stroke);
+  }
+  canvas.brush = {kRed, BrushStyle::kSolid};
+  frame_box(canvas, frame);
+
+  if (first.kind != kFill && first.kind != kFlash) {
+    // The corner handle on the top-left corner.
+    canvas.pen.width = 5;
+    canvas.pen.colour = kBlack;
+    canvas.pen.style = PenStyle::kSolid;
+    canvas.pen.mode = PenMode::kCopy;
+    canvas.brush = {kBlack, BrushStyle::kSolid};
+    canvas.rectangle(frame.left - 2, frame.top - 2, frame.left + 2, frame.top + 2);
+  }
+  show_control_picture();
+}

@@ -1,0 +1,361 @@
+#include "chardata/strokedb.h"
+#include "platform/canvas.h"
+#include "player/animationplayer.h"
+
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+TStrokePoint point(double x, double y, int kind = kLine, int width = 3) {
+  TStrokePoint p;
+  p.x = x;
+  p.y = y;
+  p.kind = kind;
+  p.pen_width = width;
+  return p;
+}
+
+TStrokePoint end(int kind = kPlain) { return TStrokePoint::stroke_end(kind); }
+
+TStrokePoint whole(TStrokePoint p) {
+  p.drawn_whole = true;
+  return p;
+}
+
+uint32_t colour_at(const QImage& picture, int x, int y) {
+  return platform::from_qrgb(picture.pixel(x, y));
+}
+
+// A player on a 200-pixel box with a scripted host and its own work folder.
+struct Rig {
+  QTemporaryDir dir;
+  SimplePlayerHost host;
+  std::unique_ptr<TAnimationPlayer> player;
+
+  Rig() {
+    host.work_folder = host.tmp_folder = dir.path();
+    host.grey_base = false;
+    host.two_colour = false;
+    player = std::make_unique<TAnimationPlayer>(nullptr, host);
+    player->box_width = player->box_height = 200;
+    player->init_player(VEMO_PROGRAM_DIR);
+    player->work_folder = dir.path();
+    player->character = "x";
+  }
+
+  void start(const TObjList& raw) {
+    player->raw_points = raw;
+    player->stroke_list = split_into_strokes(raw);
+    player->two_colour_mode = host.two_colour;
+    player->grey_base = host.grey_base;
+    player->start_playback();
+  }
+
+  // Ticks until the play ends; the interval set by each tick, in order.
+  QList<int> run_to_end(int max_ticks = 200000) {
+    QList<int> intervals;
+    while (player->playing && max_ticks-- > 0) {
+      player->play_tick();
+      if (player->playing) intervals << player->playtimer->interval();
+    }
+    return intervals;
+  }
+};
+
+// Two strokes: (10,10)-(13,10) and (20,20)-(20,22).
+TObjList two_short_strokes() {
+  return {point(10, 10), point(13, 10), end(), point(20, 20), point(20, 22), end()};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TObjList)
+
+class PlaybackTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void new_player_defaults() {
+    Rig rig;
+    TAnimationPlayer& p = *rig.player;
+    QCOMPARE(p.selected_stroke, -1);
+    QVERIFY(!p.playing);
+    QVERIFY(p.flash_enabled);
+    QCOMPARE(p.zoom, 1.0);
+    QCOMPARE(p.step_ms, 30);
+    QCOMPARE(p.overlap_ms, 250);
+    QCOMPARE(p.flash_ms, 250);
+    QCOMPARE(p.capture_every, 6);
+    QCOMPARE(p.frame_counter, 1);
+    QVERIFY(!p.playtimer->isActive());
+    QCOMPARE(p.size(), QSize(200, 200));
+  }
+
+  // The interval each tick leaves behind. The playback list of the two strokes is
+  // A: 10, 11, 12, 13, 13, 13, end; B: 20, 21, 22, 22, 22, end (one record a tick at speed 0).
+  void interval_sequence_data() {
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("stroke_interval");
+    QTest::addColumn<QList<int>>("intervals");
+    const int P = 30 * 120;
+    QTest::newRow("speed 0, no pause")
+        << 0 << 0 << QList<int>{30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
+    QTest::newRow("speed 0, pause 30")
+        << 0 << 30 << QList<int>{30, 30, 30, 30, 30, 30, P, P, 30, 30, 30, 30, P};
+    // At speed 2 a tick plays up to three records and stops at a stroke end or a first point.
+    QTest::newRow("speed 2, pause 30") << 2 << 30 << QList<int>{30, 30, P, P, 30, P};
+  }
+  void interval_sequence() {
+    QFETCH(int, speed);
+    QFETCH(int, stroke_interval);
+    QFETCH(QList<int>, intervals);
+    Rig rig;
+    rig.host.pen_speed = speed;
+    rig.host.stroke_interval = stroke_interval;
+    rig.start(two_short_strokes());
+    QCOMPARE(rig.player->playtimer->interval(), 1000);
+    QCOMPARE(rig.player->stroke_pause, stroke_interval * 100);
+    QCOMPARE(rig.run_to_end(), intervals);
+    QVERIFY(!rig.player->playtimer->isActive());
+  }
+
+  void frames_presented_per_tick_data() {
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("default speed") << 2 << 2;
+    QTest::newRow("slowest") << 0 << 1;
+    QTest::newRow("speed 5") << 5 << 2;
+  }
+  void frames_presented_per_tick() {
+    QFETCH(int, speed);
+    QFETCH(int, frames);
+    Rig rig;
+    rig.host.pen_speed = speed;
+    rig.start({point(0, 50), point(150, 50), end()});
+    rig.player->play_tick();  // places the pen
+    const int before = rig.player->frame_counter;
+    const int pos = rig.player->play_pos;
+    rig.player->play_tick();
+    QCOMPARE(rig.player->play_pos - pos, speed + 1);
+    QCOMPARE(rig.player->frame_counter - before, frames);
+  }
+
+  void a_join_moves_the_pen_without_a_line() {
+    Rig rig;
+    rig.host.pen_speed = 100;
+    TStrokePoint join_end = end(kJoin);
+    rig.start({point(10, 100), point(40, 100), join_end, point(100, 100), point(140, 100), end()});
+    rig.run_to_end();
+    const QImage& trace = rig.player->trace_picture;
+    QCOMPARE(colour_at(trace, 30, 100), 0u);
+    QCOMPARE(colour_at(trace, 120, 100), 0u);
+    QCOMPARE(colour_at(trace, 70, 100), 0xFFFFFFu);  // nothing between the two
+  }
+
+  void two_colour_recolours_finished_strokes() {
+    Rig rig;
+    rig.host.two_colour = true;
+    rig.host.pen_speed = 0;
+    rig.start({point(10, 50), point(60, 50), end(), point(10, 150), point(60, 150), end()});
+    TAnimationPlayer& p = *rig.player;
+    // Trace into the first stroke: it is drawn in the highlight colour.
+    for (int i = 0; i < 10; ++i) p.play_tick();
+    QCOMPARE(colour_at(p.trace_picture, 12, 50), p.highlight_colour);
+    // Up to its stroke end: the stroke turns the base colour for 250 ms.
+    while (!p.play_list[p.play_pos - 1].is_stroke_end()) p.play_tick();
+    QCOMPARE(p.playtimer->interval(), 250);
+    QCOMPARE(colour_at(p.trace_picture, 12, 50), p.base_colour);
+    QCOMPARE(colour_at(p.control_picture, 12, 50), p.base_colour);
+  }
+
+  void flash_marker_flashes_the_stroke() {
+    Rig rig;
+    rig.host.pen_speed = 100;
+    rig.player->capture_frames = true;
+    TStrokePoint marker = point(10, 100, kFlash, 0);
+    marker.flash_count = 3;
+    marker.fill_colour = 0x00FF00;
+    rig.start({point(10, 100), point(80, 100), end(), marker, end(kFlash)});
+    TAnimationPlayer& p = *rig.player;
+    QList<uint32_t> flash_colours;
+    QList<int> intervals;
+    while (p.playing) {
+      p.play_tick();
+      const TStrokePoint& played = p.play_list.empty() ? end() : p.play_list[p.play_pos - 1];
+      if (p.playing && played.kind == kFlashFrame && !played.is_stroke_end()) {
+        flash_colours << colour_at(p.trace_picture, 40, 100);
+        intervals << p.playtimer->interval();
+      }
+    }
+    // Flash colour and restore colour (the stroke's own black), three times.
+    QCOMPARE(flash_colours, (QList<uint32_t>{0x00FF00, 0, 0x00FF00, 0, 0x00FF00, 0}));
+    QCOMPARE(intervals, QList<int>(6, 250));
+    QCOMPARE(rig.host.gif_requests, 1);
+    int flash_frames = 0;
+    for (const FrameRecord& f : rig.host.last_gif_frames) flash_frames += f.delay == 25;
+    QCOMPARE(flash_frames, 6);
+  }
+
+  void drawn_whole_run_appears_in_one_step() {
+    Rig rig;
+    rig.host.pen_speed = 0;
+    TStrokePoint seed = whole(point(100, 100, kFill));
+    seed.fill_colour = 0x00FFFF;
+    rig.start({whole(point(50, 50)), whole(point(150, 50)), whole(point(150, 150)),
+               whole(point(50, 150)), whole(point(50, 50)), whole(end()), seed, whole(end()),
+               point(10, 190), point(190, 190), end()});
+    TAnimationPlayer& p = *rig.player;
+    p.play_tick();  // the whole run, square and fill, at once
+    QCOMPARE(colour_at(p.trace_picture, 100, 100), 0x00FFFFu);
+    QCOMPARE(colour_at(p.trace_picture, 100, 50), 0u);
+    p.play_tick();  // first point of the traced stroke
+    p.play_tick();  // first traced pixel: the frame shows the filled square
+    QCOMPARE(colour_at(p.control_picture, 100, 100), 0x00FFFFu);
+  }
+
+  void captured_frames_and_delays() {
+    Rig rig;
+    rig.host.stroke_interval = 5;  // 600 ms between strokes
+    rig.player->capture_frames = true;
+    rig.start({point(10, 20), point(100, 20), end(), point(10, 80), point(100, 80), end(),
+               point(10, 140), point(100, 140), end()});
+    rig.run_to_end();
+    const auto& frames = rig.host.last_gif_frames;
+    QCOMPARE(rig.host.gif_requests, 1);
+    QVERIFY(frames.size() > 3);
+    QCOMPARE(frames.front().delay, 0);
+    int stroke_end_frames = 0;
+    for (const FrameRecord& f : frames) {
+      QVERIFY(f.delay == 0 || f.delay == 60);
+      stroke_end_frames += f.delay == 60;
+      QCOMPARE(f.picture.size(), QSize(200, 200));
+    }
+    QCOMPARE(stroke_end_frames, 3);
+    // The last frame shows the whole character.
+    QCOMPARE(colour_at(frames.back().picture, 95, 140), 0u);
+    QVERIFY(rig.player->frames.empty());
+    QCOMPARE(rig.player->frame_counter, 1);
+  }
+
+  void stop_discards_frames() {
+    Rig rig;
+    rig.player->capture_frames = true;
+    rig.start({point(10, 20), point(150, 20), end()});
+    for (int i = 0; i < 5; ++i) rig.player->play_tick();
+    QVERIFY(!rig.player->frames.empty());
+    rig.player->stop_playback();
+    QVERIFY(rig.player->frames.empty());
+    QVERIFY(!rig.player->playing);
+    QVERIFY(!rig.player->playtimer->isActive());
+    QVERIFY(rig.player->play_list.empty());
+    QCOMPARE(rig.host.gif_requests, 0);
+  }
+
+  void pause_resumes_at_the_same_record() {
+    Rig rig;
+    rig.start({point(10, 20), point(150, 20), end()});
+    rig.player->play_tick();
+    rig.player->play_tick();
+    const int pos = rig.player->play_pos;
+    const int interval = rig.player->playtimer->interval();
+    rig.player->toggle_pause();
+    QVERIFY(!rig.player->playtimer->isActive());
+    QVERIFY(rig.player->playing);
+    rig.player->toggle_pause();
+    QVERIFY(rig.player->playtimer->isActive());
+    QCOMPARE(rig.player->play_pos, pos);
+    QCOMPARE(rig.player->playtimer->interval(), interval);
+  }
+
+  void edit_marks_switch_is_restored() {
+    Rig rig;
+    rig.host.edit_marks = true;
+    rig.start(two_short_strokes());
+    rig.host.edit_marks = false;  // the window turns it off while playing
+    rig.run_to_end();
+    QVERIFY(rig.host.edit_marks);
+  }
+
+  void destroying_a_playing_player_stops_its_timer() {
+    Rig rig;
+    rig.start({point(10, 20), point(150, 20), end()});
+    rig.player->play_tick();
+    QPointer<QTimer> timer = rig.player->playtimer;
+    QVERIFY(timer->isActive());
+    rig.player.reset();
+    QVERIFY(timer.isNull());
+    QCoreApplication::processEvents();
+  }
+
+  void grey_base_shows_the_whole_character_first() {
+    Rig rig;
+    rig.host.grey_base = true;
+    rig.start({point(10, 100), point(190, 100), end()});
+    QCOMPARE(colour_at(rig.player->base_picture, 150, 100), 0xBBBBBBu);
+    QCOMPARE(colour_at(rig.player->control_picture, 150, 100), 0xBBBBBBu);
+  }
+
+  void hand_made_lists_play_safely_data() {
+    QTest::addColumn<TObjList>("raw");
+    TStrokePoint lone_flash = point(5, 5, kFlash, 0);
+    lone_flash.flash_count = 2;
+    TStrokePoint outside_fill = point(-50, 500, kFill);
+    outside_fill.fill_colour = 0xFF;
+    QTest::newRow("stray kinds") << TObjList{point(10, 10, 7), point(20, 20, 42), end(), end(7)};
+    QTest::newRow("flash with no stroke before") << TObjList{lone_flash, end(kFlash)};
+    QTest::newRow("curve of one point") << TObjList{point(30, 30, kCurve), end()};
+    QTest::newRow("fill seed outside") << TObjList{outside_fill, end()};
+    QTest::newRow("no closing end") << TObjList{point(10, 10), point(50, 50)};
+    QTest::newRow("huge pen") << TObjList{point(10, 10, kLine, 999), point(20, 20, kLine, 999), end()};
+  }
+  void hand_made_lists_play_safely() {
+    QFETCH(TObjList, raw);
+    for (bool two_colour : {false, true}) {
+      Rig rig;
+      rig.host.two_colour = two_colour;
+      rig.host.pen_speed = 3;
+      rig.start(raw);
+      rig.run_to_end(10000);
+      QVERIFY(!rig.player->playing);
+    }
+  }
+
+  void real_characters_play_to_their_end_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("好 (Big5)") << QByteArray("\xA6\x6E") << 1;
+    QTest::newRow("demonstration 002") << QByteArray("002") << 1;
+    QTest::newRow("demonstration 003") << QByteArray("003") << 2;
+  }
+  void real_characters_play_to_their_end() {
+    QFETCH(QByteArray, key);
+    QFETCH(int, mode);
+    const QString program = VEMO_PROGRAM_DIR;
+    if (!QFile::exists(program + "/strokes.cdf")) QSKIP("the stroke database is not built");
+    Rig rig;
+    rig.host.two_colour = true;
+    rig.host.grey_base = true;
+    rig.host.pen_speed = 10;
+    rig.player->capture_frames = true;
+    TAnimationPlayer& p = *rig.player;
+    p.load_from_database(key, program + "/strokes.cdf", "strokes-idx.dat", mode, program);
+    QVERIFY2(rig.host.errors.isEmpty(), qPrintable(rig.host.errors.join('\n')));
+    p.rebuild_strokes();
+    QVERIFY(p.stroke_list.stroke_count() > 1);
+    p.refresh_playback();
+    QVERIFY(p.playing);
+    rig.run_to_end();
+    QVERIFY(!p.playing);
+    QCOMPARE(rig.host.gif_requests, 1);
+    // The last frame stays: it shows strokes in the base colour.
+    int dark = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) dark += qGray(p.control_picture.pixel(x, y)) < 60;
+    QVERIFY2(dark > 300, qPrintable(QString::number(dark)));
+  }
+};
+
+QTEST_MAIN(PlaybackTest)
+#include "test_playback.moc"
