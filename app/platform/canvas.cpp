@@ -236,12 +236,17 @@ void Canvas::draw(raster::Stroke& stroke, raster::PixelMask* inside) {
 
 void Canvas::paint(const raster::PixelMask& mask, uint32_t colour) {
   const QRect area = mask.box() & image_.rect();
+  if (mask.empty() || area.isEmpty()) return;
   const QRgb rgb = to_qrgb(colour);
+  const bool not_xor = pen.mode == PenMode::kNotXor;
+  uchar* bits = image_.bits();
+  const qsizetype stride = image_.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) {
-      if (!mask.contains(x, y)) continue;
-      line[x] = pen.mode == PenMode::kNotXor ? 0xFF000000 | ~(line[x] ^ rgb) : rgb;
+    QRgb* line = reinterpret_cast<QRgb*>(bits + stride * y) + area.left();
+    const uint8_t* covered = mask.row(y) + (area.left() - mask.box().left());
+    for (int i = 0; i < area.width(); ++i) {
+      if (!covered[i]) continue;
+      line[i] = not_xor ? 0xFF000000 | ~(line[i] ^ rgb) : rgb;
     }
   }
 }

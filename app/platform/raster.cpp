@@ -18,6 +18,7 @@ bool PixelMask::contains(int x, int y) const {
 
 void PixelMask::add(int x, int y) {
   if (!box_.contains(x, y)) return;
+  any_ = true;
   bits_[static_cast<size_t>(y - box_.top()) * box_.width() + (x - box_.left())] = 1;
 }
 
@@ -26,16 +27,22 @@ void PixelMask::add_span(int y, int x0, int x1) {
   x0 = std::max(x0, box_.left());
   x1 = std::min(x1, box_.right());
   if (x0 > x1) return;
+  any_ = true;
   uint8_t* row = bits_.data() + static_cast<size_t>(y - box_.top()) * box_.width();
   std::memset(row + (x0 - box_.left()), 1, static_cast<size_t>(x1 - x0 + 1));
 }
 
 void PixelMask::remove(const PixelMask& other) {
+  if (!any_ || !other.any_) return;
   const QRect common = box_ & other.box_;
-  for (int y = common.top(); y <= common.bottom(); ++y)
-    for (int x = common.left(); x <= common.right(); ++x)
-      if (other.contains(x, y))
-        bits_[static_cast<size_t>(y - box_.top()) * box_.width() + (x - box_.left())] = 0;
+  if (common.isEmpty()) return;
+  for (int y = common.top(); y <= common.bottom(); ++y) {
+    uint8_t* mine = bits_.data() + static_cast<size_t>(y - box_.top()) * box_.width() +
+                    (common.left() - box_.left());
+    const uint8_t* theirs = other.row(y) + (common.left() - other.box_.left());
+    for (int i = 0; i < common.width(); ++i)
+      if (theirs[i]) mine[i] = 0;
+  }
 }
 
 namespace {

@@ -30,9 +30,16 @@ class PixelMask {
   // Adds the pixels x0..x1 (both included) of row y.
   void add_span(int y, int x0, int x1);
   void remove(const PixelMask& other);
+  // Nothing was ever added.
+  bool empty() const { return !any_; }
+  // The pixels of row y from the box's left edge on; y must lie inside the box.
+  const uint8_t* row(int y) const {
+    return bits_.data() + static_cast<size_t>(y - box_.top()) * box_.width();
+  }
 
  private:
   QRect box_;
+  bool any_ = false;
   std::vector<uint8_t> bits_;  // one byte a pixel, row after row of the box
 };
 

@@ -175,6 +175,22 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   QImage recoloured_stroke(TObjList stroke, uint32_t colour);
 
   PlayerHost& host_;
+
+  // Frames are recomposed only where something changed. While display_current_ is set,
+  // display holds base + trace + pen (the pen at pen_on_display_), except that the trace
+  // may have changed inside trace_changed_. display_changed_ is the area of display changed
+  // since the control last showed it; control_shows_display_ says the control holds the
+  // last presented display.
+  bool display_current_ = false;
+  QRect trace_changed_;
+  QRect pen_on_display_;
+  QRect display_changed_;
+  bool control_shows_display_ = false;
+  void forget_composition() {
+    display_current_ = false;
+    control_shows_display_ = false;
+  }
+  QRect pen_rect_at(int x, int y) const;
 };
 
 // The records from index `from` on, for as long as each is drawn whole or a stroke end.

@@ -4,6 +4,7 @@
 
 #include "chardata/playback_expansion.h"
 #include "player/animationplayer.h"
+#include "player/pixel_ops.h"
 
 // The resizer is compiled here, private to this file, so it cannot clash with the copy in
 // the system's libstb.
@@ -30,8 +31,16 @@ void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool cap
   // A control that has no picture yet takes the frame's size, so that what is shown and
   // recorded is never an empty picture.
   if (control_picture.isNull() && !frame.isNull()) control_picture = white_rgb32(frame.size());
-  control_canvas.draw_image(0, 0, frame);
-  show_control_picture();
+  if (&frame == &display && control_shows_display_ && control_picture.size() == display.size()) {
+    // The control already shows the previous display: copy what changed since.
+    copy_region(control_picture, display, display_changed_);
+    update(display_changed_);
+  } else {
+    control_canvas.draw_image(0, 0, frame);
+    show_control_picture();
+  }
+  control_shows_display_ = &frame == &display;
+  display_changed_ = QRect();
 
   if (capture_frames) {
     // Every frame counts as on the beat when the step is not a positive number; that keeps
@@ -41,7 +50,7 @@ void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool cap
     if (capture_now || on_beat || at_last_record) {
       // A picture of its own: the frame passed in is recomposed for the next tick.
       QImage picture = white_rgb32(control_picture.size());
-      platform::Canvas(picture).draw_image(0, 0, frame);
+      copy_picture(picture, frame);
       frames.push_back(FrameRecord{std::move(picture), frame_delay(delay_ms)});
     }
   }

@@ -107,6 +107,31 @@ void overlay_bitmap(QImage& destination, const QImage& source, QPoint offset, QS
   }
 }
 
+void copy_region(QImage& destination, const QImage& source, QRect region) {
+  if (source.format() != QImage::Format_RGB32 || destination.format() != QImage::Format_RGB32)
+    return;
+  const QRect r = region & source.rect() & destination.rect();
+  if (r.isEmpty()) return;
+  const RowWriter out(destination);
+  const std::size_t bytes = std::size_t(r.width()) * sizeof(QRgb);
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(out.row(y) + r.left(), row_of(source, y) + r.left(), bytes);
+}
+
+void overlay_region(QImage& destination, const QImage& source, QRect region) {
+  if (source.format() != QImage::Format_RGB32 || destination.format() != QImage::Format_RGB32)
+    return;
+  const QRect r = region & source.rect() & destination.rect();
+  if (r.isEmpty()) return;
+  const RowWriter out(destination);
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const QRgb* from = row_of(source, y);
+    QRgb* to = out.row(y);
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (!is_white(from[x])) to[x] = from[x] | 0xFF000000;
+  }
+}
+
 void overlay_centred(QImage& destination, const QImage& source, QSize box_size) {
   if (source.format() != QImage::Format_RGB32) return;
   grow_to(destination, source.size().expandedTo(box_size));

@@ -30,6 +30,13 @@ struct CroppedPicture {
 // area one pixel wide or high, or for a picture that is not RGB32.
 std::optional<CroppedPicture> crop_to_content(const QImage& picture);
 
+// Copies the pixels of region from source to the same place in destination (both RGB32,
+// clipped to both).
+void copy_region(QImage& destination, const QImage& source, QRect region);
+
+// Copies the non-white pixels of region from source to the same place in destination.
+void overlay_region(QImage& destination, const QImage& source, QRect region);
+
 // A white RGB32 picture of the given size.
 QImage white_picture(QSize size);
 

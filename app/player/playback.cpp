@@ -74,6 +74,7 @@ void TAnimationPlayer::start_playback() {
     draw_points_on(grey_picture, play_list, true, false, 0, false, kGreyBaseColour);
     overlay_bitmap(base_picture, grey_picture, {0, 0});
   }
+  forget_composition();
   stroke_pause = host_.stroke_interval_position() * 100;
   tick_ms = step_ms;
   play_pos = 0;
@@ -81,11 +82,20 @@ void TAnimationPlayer::start_playback() {
   playtimer->start(kFirstTickMs);
 }
 
+QRect TAnimationPlayer::pen_rect_at(int x, int y) const {
+  if (!show_pen || pen_picture.isNull()) return {};
+  return QRect(QPoint(x, y - pen_picture.height()), pen_picture.size());
+}
+
 void TAnimationPlayer::compose_display(bool clear_first) {
   if (clear_first) clear_to_white(display);
   copy_picture(display, base_picture);
   overlay_bitmap(display, trace_picture, {0, 0});
   if (show_pen) overlay_bitmap(display, pen_picture, {pen_x, pen_y - pen_picture.height()});
+  display_current_ = true;
+  trace_changed_ = QRect();
+  pen_on_display_ = pen_rect_at(pen_x, pen_y);
+  display_changed_ = display.rect();
 }
 
 QImage TAnimationPlayer::recoloured_stroke(TObjList stroke, uint32_t colour) {
@@ -118,6 +128,7 @@ void TAnimationPlayer::play_tick() {
       copy_first_points(drawn, play_list, play_pos);
       render_points(picture, drawn, 0, false, 0, false);
       trace_picture = picture;
+      display_current_ = false;
       whole_run_pass = false;
       play_pos -= 1;
       current_point = play_pos;
@@ -151,6 +162,7 @@ void TAnimationPlayer::play_tick() {
           trace_canvas.brush.colour = point.fill_colour;
           trace_canvas.brush.style = platform::BrushStyle::kSolid;
           trace_canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
+          display_current_ = false;
           break;
         case kCurve:
           break;
@@ -186,15 +198,28 @@ void TAnimationPlayer::play_tick() {
     trace_canvas.pen.colour = point.pen_colour;
     pen_x = x;
     pen_y = y;
+    const QPoint from = trace_canvas.pen_pos();
     trace_canvas.line_to(x, y);
+    const int reach = std::max(point.pen_width, 1) / 2 + 2;
+    trace_changed_ |= QRect(QPoint(std::min(from.x(), x), std::min(from.y(), y)),
+                            QPoint(std::max(from.x(), x), std::max(from.y(), y)))
+                          .adjusted(-reach, -reach, reach, reach);
     const bool last_of_stroke = std::size_t(play_pos + 1) < play_list.size() &&
                                 play_list[play_pos + 1].is_stroke_end();
     if (i == speed - 1 || i == speed || last_of_stroke) {
-      // Only the area that holds strokes is laid over the base.
-      copy_picture(display, base_picture);
-      if (const auto cropped = crop_to_content(trace_picture))
-        overlay_bitmap(display, cropped->picture, cropped->rect.topLeft());
-      if (show_pen) overlay_bitmap(display, pen_picture, {x, y - pen_picture.height()});
+      // The frame is the base with the traced strokes and the pen over it. Only what
+      // changed since the last frame is composed again: the new trace and the pen's old
+      // and new places.
+      const QRect pen_rect = pen_rect_at(x, y);
+      QRect region = display.rect();
+      if (display_current_) region &= trace_changed_ | pen_on_display_ | pen_rect;
+      copy_region(display, base_picture, region);
+      overlay_region(display, trace_picture, region);
+      if (show_pen) overlay_bitmap(display, pen_picture, pen_rect.topLeft());
+      display_current_ = true;
+      trace_changed_ = QRect();
+      pen_on_display_ = pen_rect;
+      display_changed_ |= region;
       if (last_of_stroke)
         present_frame(display, stroke_pause, true);
       else
@@ -213,6 +238,7 @@ void TAnimationPlayer::delete_character_work_file() {
 
 void TAnimationPlayer::end_of_play() {
   playtimer->stop();
+  forget_composition();
   host_.set_show_edit_marks(saved_edit_marks);
   playing = false;
   scratch_points.clear();
@@ -231,6 +257,7 @@ void TAnimationPlayer::stop_playback() {
   if (!playing) return;
   host_.set_show_edit_marks(saved_edit_marks);
   playtimer->stop();
+  forget_composition();
   at_stroke_start = true;
   prepare_background();
   refresh_view();

@@ -122,6 +122,7 @@ void TAnimationPlayer::clear_to_white(QImage& picture) {
 // --- The base picture and the grids ---
 
 void TAnimationPlayer::prepare_background() {
+  forget_composition();
   // Background colour inside a one-pixel black frame.
   QImage work(box_width, box_height, QImage::Format_RGB32);
   {
@@ -207,6 +208,7 @@ void TAnimationPlayer::draw_cross_grid(QImage& picture) {
 // --- The edit view ---
 
 void TAnimationPlayer::refresh_view() {
+  forget_composition();
   copy_picture(control_picture, base_picture);
   at_stroke_start = true;
   draw_strokes();
@@ -332,7 +334,7 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
       }
     } else if (p.kind == kJoin) {
       canvas.move_to(at.x(), at.y());
-    } else {
+    } else if (p.kind != kFill) {  // a fill seed is never a vertex
       canvas.pen.width = p.pen_width;
       canvas.pen.colour = use_fixed_colour ? fixed_colour : p.pen_colour;
       canvas.line_to(at.x(), at.y());
@@ -377,7 +379,9 @@ void TAnimationPlayer::render_points(QImage& picture, TObjList& list, uint32_t c
       }
     } else if (p.kind == kJoin) {
       canvas.move_to(at.x(), at.y());
-    } else {
+    } else if (p.kind != kFill) {
+      // A fill seed is never a vertex: a seed that follows a stroke without its stroke end
+      // (as in the stroke before a flash or a recolour) draws no line to itself.
       canvas.pen.width = p.pen_width;
       canvas.pen.colour = use_fixed_colour ? fixed_colour : p.pen_colour;
       canvas.line_to(at.x(), at.y());

@@ -215,6 +215,23 @@ class PlaybackTest : public QObject {
     QCOMPARE(colour_at(p.control_picture, 100, 100), 0x00FFFFu);
   }
 
+  // In two-colour mode the finished stroke is redrawn from the records before its end; a
+  // fill seed among them must not become the end of a line.
+  void fill_seed_draws_no_line_when_recoloured() {
+    Rig rig;
+    rig.host.two_colour = true;
+    rig.host.pen_speed = 0;
+    TStrokePoint seed = whole(point(30, 100, kFill, 1));
+    seed.fill_colour = 0x00FFFF;
+    rig.start({whole(point(100, 20)), whole(point(180, 100)), whole(point(100, 180)),
+               whole(point(20, 100)), whole(point(100, 20)), whole(end()), seed, whole(end()),
+               point(100, 190), point(120, 190), end()});
+    rig.run_to_end();
+    // The filled inside shows no line from the outline's last point (100,20) to the seed.
+    QCOMPARE(colour_at(rig.player->trace_picture, 65, 60), 0x00FFFFu);
+    QCOMPARE(colour_at(rig.player->trace_picture, 150, 100), 0x00FFFFu);
+  }
+
   void captured_frames_and_delays() {
     Rig rig;
     rig.host.stroke_interval = 5;  // 600 ms between strokes
