@@ -18,6 +18,8 @@ TAnimationPlayer::TAnimationPlayer(QWidget* owner, PlayerHost& host)
   zoom = 1.0;
   flash_enabled = true;
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Move mode follows the mouse with no button held.
+  setMouseTracking(true);
 }
 
 TAnimationPlayer::~TAnimationPlayer() {
@@ -120,11 +122,6 @@ void TAnimationPlayer::rebuild_strokes() {
   selected_stroke = -1;
   ::rebuild_strokes(stroke_list);
   if (!stroke_list.strokes.empty()) refresh_view();
-}
-
-void TAnimationPlayer::clear_selection() {
-  selected_stroke = -1;
-  selection.clear();
 }
 
 void TAnimationPlayer::paintEvent(QPaintEvent*) {

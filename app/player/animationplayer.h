@@ -146,10 +146,33 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   // Shows control_picture on the screen.
   void show_control_picture() { update(); }
 
-  // --- Editing (selection state) ---
-  void clear_selection();
-  // Draws the frame round the selected stroke; the editor fills this in.
+  // --- Editing with the mouse ---
+  struct HitRecord {
+    int stroke = -1;
+    double x = 0, y = 0;
+    int point = -1;
+  };
+  void player_mouse_down(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
+  void player_mouse_move(Qt::MouseButtons held, int x, int y);
+  void player_mouse_up(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
+  HitRecord find_stroke_at(int x, int y) const;
+  int hit_point(int stroke, int x, int y, int r) const;
+  // A box given by its corners (left, top, right, bottom), as the editor's geometry uses.
+  struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Box&) const = default;
+  };
+  static Box stroke_bounds(const TObjList& stroke);
+  static bool point_in_rect(int x, int y, const Box& r);
+  bool touches_edge(const Box& r) const;
   void draw_selection_frame();
+  void draw_box_outline(int left, int top, int right, int bottom);
+  void resize_selected_to(int x, int y);
+  void select_in_band();
+  void add_flash_marker();
+  void delete_selected_flash();
+  void clear_selection();
+  void set_selection_colour(uint32_t colour);
 
   // --- Frame capture ---
   void free_frames();
@@ -160,6 +183,9 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   // Reports what a load found and shows the loaded character's edit view.

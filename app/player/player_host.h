@@ -6,6 +6,8 @@
 #include "player/frame_record.h"
 
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <vector>
 
 class PlayerHost {
@@ -24,13 +26,23 @@ class PlayerHost {
   virtual bool show_flash_bar() const = 0;
   virtual int grid_style() const = 0;  // 1 nine-square grid, 2 cross grid
 
-  virtual QString work_dir() const = 0;
-  virtual QString tmp_dir() const = 0;
+  virtual QString work_dir_path() const = 0;
+  virtual QString tmp_dir_path() const = 0;
+
+  // The stroke editor's switches and the window's drawing colour.
+  virtual bool edit_select_mode() const = 0;
+  virtual bool adding_flash() const = 0;
+  virtual int flash_times() const = 0;      // flash count of a new flash marker
+  virtual uint32_t pen_colour() const = 0;  // the colour last picked from the palette
+  virtual void set_strokes_modified() = 0;  // the user changed the strokes
+  virtual void focus_pad() = 0;             // give the keyboard focus to the pad's panel
 
   // A language text by its id; empty when the id is unknown.
   virtual QString lang_text(const QString& id) const = 0;
   // Shows an error to the user.
   virtual void show_error(const QString& text) = 0;
+  // Shows an information box with an OK button.
+  virtual void show_information(const QString& text) = 0;
   // A play that captured frames has ended: make them into an animated GIF.
   virtual void save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale) = 0;
 };
@@ -49,6 +61,12 @@ class SimplePlayerHost : public PlayerHost {
   QString tmp_folder;
   QStringList errors;
   int gif_requests = 0;
+  bool select_mode = true;
+  bool adding = false;
+  int flashes = 3;
+  uint32_t colour = 0;
+  int modifications = 0;
+  QStringList information;
   std::vector<FrameRecord> last_gif_frames;
 
   int pen_speed_position() const override { return pen_speed; }
@@ -61,10 +79,17 @@ class SimplePlayerHost : public PlayerHost {
   void set_show_edit_marks(bool on) override { edit_marks = on; }
   bool show_flash_bar() const override { return flash_bar; }
   int grid_style() const override { return grid; }
-  QString work_dir() const override { return work_folder; }
-  QString tmp_dir() const override { return tmp_folder; }
+  QString work_dir_path() const override { return work_folder; }
+  QString tmp_dir_path() const override { return tmp_folder; }
+  bool edit_select_mode() const override { return select_mode; }
+  bool adding_flash() const override { return adding; }
+  int flash_times() const override { return flashes; }
+  uint32_t pen_colour() const override { return colour; }
+  void set_strokes_modified() override { ++modifications; }
+  void focus_pad() override {}
   QString lang_text(const QString& id) const override { return id; }
   void show_error(const QString& text) override { errors << text; }
+  void show_information(const QString& text) override { information << text; }
   void save_frames_as_gif(const std::vector<FrameRecord>& frames, double) override {
     ++gif_requests;
     last_gif_frames = frames;

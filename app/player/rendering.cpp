@@ -49,17 +49,7 @@ void surface_fill_at(Canvas& canvas, QPoint at) {
   canvas.flood_fill_surface(at.x(), at.y(), surface);
 }
 
-// A rectangle given by its corners, the right and bottom ones just outside it.
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-// The frame round the points of a stroke: (min x - 10, min y - 10, max x + 10, max y + 10).
-Box padded_bounds(const TObjList& stroke) {
-  const CornerPoint lo = min_corner(stroke);
-  const CornerPoint hi = max_corner(stroke);
-  return {px(lo.x) - 10, px(lo.y) - 10, px(hi.x) + 10, px(hi.y) + 10};
-}
+using Box = TAnimationPlayer::Box;
 
 // The one-pixel border of a box in the brush colour, as a frame drawn with the brush.
 void frame_box(Canvas& canvas, const Box& b) {
@@ -504,7 +494,7 @@ void TAnimationPlayer::draw_selection_frame() {
     const QPoint at = pixel_of(first);
     frame = {at.x() - flash_picture.width(), at.y(), at.x(), at.y() + flash_picture.height()};
   } else {
-    frame = padded_bounds(stroke);
+    frame = stroke_bounds(stroke);
   }
   canvas.brush = {kRed, BrushStyle::kSolid};
   frame_box(canvas, frame);
