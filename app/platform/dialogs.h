@@ -54,38 +54,43 @@ class ScriptedDialogs : public Dialogs {
  public:
   QStringList shown;  // every text shown or asked, in order
   std::deque<bool> answers;
-  std::deque<std::optional<QString>> file_names;
+  std::deque<QString> file_names;  // an empty name cancels
   std::deque<std::optional<QColor>> colours;
   std::deque<std::optional<QFont>> fonts;
-  std::deque<std::optional<QString>> folders;
+  std::deque<QString> folders;  // an empty name cancels
 
   void message(const QString& text, const QString&) override { shown << text; }
   void error(const QString& text, const QString&) override { shown << text; }
   bool question(const QString& text, const QString&) override {
     shown << text;
-    return take(answers).value_or(true);
+    return take(answers, true);
   }
   std::optional<QString> save_file_name(const QString& title, const QString&,
                                         const QString&) override {
     shown << title;
-    return take(file_names).value_or(std::nullopt);
+    return non_empty(take(file_names, QString()));
   }
   std::optional<QColor> colour(const QColor&) override {
-    return take(colours).value_or(std::nullopt);
+    return take(colours, std::optional<QColor>());
   }
-  std::optional<QFont> font(const QFont&) override { return take(fonts).value_or(std::nullopt); }
+  std::optional<QFont> font(const QFont&) override { return take(fonts, std::optional<QFont>()); }
   std::optional<QString> folder(const QString& title, const QString&) override {
     shown << title;
-    return take(folders).value_or(std::nullopt);
+    return non_empty(take(folders, QString()));
   }
 
  private:
+  static std::optional<QString> non_empty(const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+  // The next prepared answer, or the fallback when none is left.
   template <typename T>
-  static std::optional<T> take(std::deque<T>& queue) {
-    if (queue.empty()) return std::nullopt;
-    T v = queue.front();
+  static T take(std::deque<T>& queue, T fallback) {
+    if (queue.empty()) return fallback;
+    T answer = std::move(queue.front());
     queue.pop_front();
-    return v;
+    return answer;
   }
 };
 

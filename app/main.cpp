@@ -1,0 +1,30 @@
+// vemo_proj: shows Chinese characters and writes them stroke by stroke.
+
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/fonts.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Chinese characters"));
+  platform::install_font_substitutions();
+
+  platform::QtDialogs dialogs;
+  ShellEnvironment environment;
+  environment.program_dir = QCoreApplication::applicationDirPath();
+  environment.documents_dir = platform::documents_folder();
+  environment.desktop_dir = platform::desktop_folder();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    environment.screen_size = screen->availableGeometry().size();
+  environment.dialogs = &dialogs;
+
+  TForm1 window(environment);
+  dialogs.set_parent(&window);
+  if (window.startup_failed || window.end_requested) return 1;
+  window.show();
+  return app.exec();
+}

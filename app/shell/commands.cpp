@@ -1,0 +1,214 @@
+// The window's commands: display switches, the stroke database choice, user-defined
+// characters, flash markers, stay-on-top, the about box, web pages, the configuration
+// program and exit.
+
+#include "shell/mainwindow.h"
+
+#include "chardata/wrtfile.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+const char kSoftwareUpdatePage[] = "https://vemo.example.org/update.html";
+const char kManualPage[] = "https://vemo.example.org/manual.html";
+const char kManualFile[] = "manual.html";  // a local manual in the program folder wins
+const char kConfigProgram[] = "config";
+
+const char kTraditionalDatabase[] = "tstrokes.cdf";
+const char kSimplifiedDatabase[] = "strokes.cdf";
+
+const char kAboutNotice[] =
+    "vemo_proj — 漢字筆順教學 / Chinese character writing tutor.\n"
+    "Stroke data: hanzi-writer-data (Make Me a Hanzi); Kai glyphs: AR PL UKai. "
+    "Both under the Arphic Public License (ARPHICPL.TXT).";
+
+}  // namespace
+
+QString TForm1::custom_name() const {
+  return custom_character_name(current_zi_unicode);
+}
+
+// --- Display switches ---
+
+void TForm1::N2Click() {
+  if (!pad_player) return;
+  show_nine_grid = !pad_player->show_grid;
+  pad_player->show_grid = show_nine_grid;
+  if (pad_player->playing) {
+    // The play starts again, with or without the grid.
+    pad_player->stop_playback();
+    pad_player->refresh_playback();
+  } else {
+    pad_player->stop_playback();
+    pad_player->prepare_background();
+    pad_player->refresh_view();
+  }
+  N2->setChecked(show_nine_grid);
+}
+
+void TForm1::N13Click() {
+  if (!pad_player) return;
+  show_pencil = !pad_player->show_pen;
+  pad_player->show_pen = show_pencil;
+  N13->setChecked(show_pencil);
+}
+
+void TForm1::N20Click() {
+  if (!pad_player) return;
+  show_flash_bar_on = !pad_player->show_flash_markers;
+  pad_player->show_flash_markers = show_flash_bar_on;
+  N20->setChecked(show_flash_bar_on);
+  pad_player->refresh_view();
+}
+
+void TForm1::N18Click() {
+  use_custom_zi = !use_custom_zi;
+  n18->setChecked(use_custom_zi);
+  // The character itself, so that it is found again whatever its database form is.
+  show_text(current_zi_unicode);
+}
+
+// --- Flash markers (pop-up menu) ---
+
+void TForm1::N22Click() {
+  if (!pad_player) return;
+  adding_flash_on = true;
+  edit_select_mode_on = false;
+  pad_player->player_mouse_down(Qt::LeftButton, Qt::LeftButton, 0, 0);
+  pad_player->rebuild_strokes();
+  pad_player->clear_selection();
+  adding_flash_on = false;
+  edit_select_mode_on = true;
+}
+
+void TForm1::N21Click() {
+  if (!pad_player) return;
+  pad_player->move_mode = false;
+  pad_player->delete_selected_flash();
+  pad_player->clear_selection();
+  pad_player->refresh_view();
+}
+
+// --- Stroke databases ---
+
+void TForm1::N41Click() {
+  switch_stroke_database(QString::fromLatin1(kTraditionalDatabase));
+}
+
+void TForm1::N42Click() {
+  switch_stroke_database(QString::fromLatin1(kSimplifiedDatabase));
+}
+
+void TForm1::switch_stroke_database(const QString& database) {
+  const QString index = base_name(database) + QStringLiteral("-idx.dat");
+  const QDir folder(program_dir);
+  const bool traditional = database == QLatin1String(kTraditionalDatabase);
+  if (traditional && (!QFileInfo::exists(folder.filePath(database)) ||
+                      !QFileInfo::exists(folder.filePath(index)))) {
+    // Nothing changes; the tick mark the click moved goes back to the database in use.
+    N41->setChecked(stroke_db_name == QLatin1String(kTraditionalDatabase));
+    N42->setChecked(stroke_db_name == QLatin1String(kSimplifiedDatabase));
+    return;
+  }
+  stroke_db_name = database;
+  stroke_idx_name = index;
+  if (zi_inputfield1) show_text(zi_inputfield1->text());
+  for (QAction* entry : N43->actions()) entry->setChecked(false);
+  (traditional ? N41 : N42)->setChecked(true);
+  prefer_rec.set_stroke_db(stroke_db_name);
+  save_prefer();
+}
+
+// --- Window ---
+
+void TForm1::N5Click() {
+  // The window's own state decides, not the entry's tick mark, which the click has
+  // already moved.
+  const bool stay_on_top = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  const bool was_visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, stay_on_top);
+  N5->setChecked(stay_on_top);
+  if (was_visible) show();  // changing the flags hides a window
+}
+
+void TForm1::N4Click() {
+  dialogs().message(QString::fromUtf8(kAboutNotice), get_lang_text(QStringLiteral("1020")));
+}
+
+void TForm1::N7Click() {
+  IE_connect_site(QString::fromLatin1(kSoftwareUpdatePage));
+}
+
+void TForm1::N8Click() {
+  const QString manual = QDir(program_dir).filePath(QString::fromLatin1(kManualFile));
+  if (QFileInfo::exists(manual))
+    IE_connect_site(QUrl::fromLocalFile(manual).toString());
+  else
+    IE_connect_site(QString::fromLatin1(kManualPage));
+}
+
+void TForm1::IE_connect_site(const QString& url) {
+  if (!QDesktopServices::openUrl(QUrl(url)))
+    show_error(QStringLiteral("No web browser could open %1").arg(url));
+}
+
+void TForm1::N26Click() {
+  // The output settings dialog belongs to the export module, which opens it from here.
+}
+
+void TForm1::N47Click() {
+  const QString program = QDir(program_dir).filePath(QString::fromLatin1(kConfigProgram));
+  const QFileInfo info(program);
+  if (!info.exists() || !info.isFile() || !info.isExecutable()) return;
+  if (!QProcess::startDetached(program, {}, program_dir))
+    show_error(QStringLiteral("%1 could not be started.").arg(program));
+}
+
+void TForm1::N38Click() {
+  close();
+}
+
+// --- User-defined characters ---
+
+void TForm1::N17Click() {
+  if (!pad_player) return;
+  const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
+  if (!error.isEmpty()) {
+    show_error(error);
+    return;
+  }
+  strokes_modified = false;
+}
+
+void TForm1::N19Click() {
+  const QString file = QDir(udefined_dir).filePath(custom_name() + QStringLiteral(".wrt"));
+  if (!QFileInfo::exists(file)) {
+    dialogs().message(get_lang_text(QStringLiteral("1005")), windowTitle());
+    return;
+  }
+  if (!dialogs().question(get_lang_text(QStringLiteral("1003")), windowTitle())) return;
+  if (!delete_from_custom_db(custom_name(), udefined_dir)) {
+    show_error(get_lang_text(QStringLiteral("1008")) + QStringLiteral("\n") + file);
+    return;
+  }
+  dialogs().message(get_lang_text(QStringLiteral("1004")), windowTitle());
+  show_text(current_zi_unicode);
+}
+
+void TForm1::N25Click() {
+  if (!dialogs().question(get_lang_text(QStringLiteral("1003")), windowTitle())) return;
+  if (delete_from_custom_db(custom_name(), udefined_dir)) {
+    dialogs().message(get_lang_text(QStringLiteral("1004")), windowTitle());
+    TextCopyDetected(current_zi_unicode);
+  } else {
+    dialogs().message(get_lang_text(QStringLiteral("1008")), windowTitle());
+  }
+}

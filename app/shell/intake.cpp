@@ -1,0 +1,87 @@
+#include "shell/intake.h"
+
+#include "platform/codepage.h"
+
+#include <array>
+
+namespace {
+
+// Code units removed wherever they stand before the first character is taken.
+constexpr std::array<char16_t, 15> kBlankUnits = {
+    0x0020, 0x3000, 0x2028, 0x2029, 0x00A0, 0x0085, 0x0009, 0x000A,
+    0x000B, 0x000C, 0x000D, 0x202F, 0x205F, 0x1680, 0x180E,
+};
+
+bool is_blank_unit(QChar unit) {
+  for (char16_t blank : kBlankUnits) {
+    if (unit.unicode() == blank) return true;
+  }
+  return false;
+}
+
+// Blanks and control characters, the units a trim removes at both ends.
+bool is_trimmed_unit(QChar unit) {
+  return unit.isSpace() || unit.category() == QChar::Other_Control || is_blank_unit(unit);
+}
+
+QString unicode_trim(const QString& text) {
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && is_trimmed_unit(text[begin])) ++begin;
+  while (end > begin && is_trimmed_unit(text[end - 1])) --end;
+  return text.mid(begin, end - begin);
+}
+
+bool is_special_entry(const QString& text) {
+  return text == QLatin1String("001") || text == QLatin1String("002") ||
+         text == QLatin1String("003");
+}
+
+constexpr char16_t kZhe = 0x7740;  // 着: kept in the database as "001"
+
+}  // namespace
+
+QString first_character(const QString& text) {
+  const QString trimmed = unicode_trim(text);
+  if (is_special_entry(trimmed)) return trimmed;
+  for (QChar unit : trimmed) {
+    if (is_blank_unit(unit)) continue;
+    if (unit.unicode() == kZhe) return QStringLiteral("001");
+    return QString(unit);
+  }
+  return QString();
+}
+
+QByteArray database_form(const QString& c, int encoding_mode, int system_code_page) {
+  // The special entries are stored under their ASCII names whatever the code page.
+  if (is_special_entry(c)) return c.toLatin1();
+  switch (encoding_mode) {
+    case 1:
+      return platform::to_code_page(platform::kBig5, c);
+    case 2:
+      return platform::to_code_page(platform::kGbk, c);
+    default:
+      return platform::to_code_page(system_code_page, c);
+  }
+}
+
+IntakeChoice choose_database_form(
+    const QString& c, int encoding_mode, bool autodetect, int system_code_page,
+    const std::function<bool(const QByteArray& key, int mode)>& in_dictionary) {
+  IntakeChoice choice;
+  choice.encoding_mode = encoding_mode;
+  // Nothing but blanks: no key can match, and the mode stays as it was.
+  if (c.isEmpty()) return choice;
+
+  auto try_mode = [&](int mode) {
+    choice.encoding_mode = mode;
+    choice.key_bytes = database_form(c, mode, system_code_page);
+    choice.found = in_dictionary(choice.key_bytes + ".wrt", mode);
+    return choice.found;
+  };
+
+  if (try_mode(encoding_mode) || !autodetect) return choice;
+  for (int mode : {2, 1, 5, 4}) {
+    if (try_mode(mode)) break;
+  }
+  return choice;
+}

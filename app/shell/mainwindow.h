@@ -1,0 +1,223 @@
+#pragma once
+// The main window: the writing pad with its control panel, the menus, the text intake from
+// the clipboard and the input field, and the window's start-up and settings.
+//
+// The class is one window but its methods live in one file per concern:
+//   mainwindow.cpp     construction, menus, the player's host interface
+//   startup.cpp        FormCreate, folders, the configuration records, place_window, close
+//   lang_texts.cpp     the language table in use, apply_lang_texts, language switching
+//   writing_pad.cpp    add_writing_pad, show_ani_writing, magnify, palette, panel dragging
+//   text_intake.cpp    clipboard, TextCopyDetected, show_text, the encoding menu
+//   commands.cpp       display switches, database switch, user-defined characters, about,
+//                      web pages, configuration program, exit
+
+#include "platform/dialogs.h"
+#include "player/animationplayer.h"
+#include "player/player_host.h"
+#include "shell/config_records.h"
+#include "shell/lang_table.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSlider;
+class QSystemTrayIcon;
+class QToolButton;
+
+// Where the window finds its files and whom it asks; main() fills it from the system,
+// tests from temporary folders.
+struct ShellEnvironment {
+  QString program_dir;      // the program's own folder (data files)
+  QString documents_dir;    // the user's documents folder; empty: not found
+  QString desktop_dir;      // default output folder
+  QSize screen_size{1280, 1024};
+  platform::Dialogs* dialogs = nullptr;
+  bool use_clipboard = true;  // off in tests that have no clipboard to share
+};
+
+class TForm1 : public QMainWindow, public PlayerHost {
+  Q_OBJECT
+
+ public:
+  // Runs the start-up sequence (FormCreate).
+  explicit TForm1(const ShellEnvironment& environment, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // --- Start-up and configuration (startup.cpp) ---
+  void FormCreate();
+  void init_program_dir();
+  void place_window(bool initial);
+  void save_prefer();
+  void updatecfg(const QString& new_output_dir, const ConfigRec& new_config);
+  void read_output_dir();
+  // FormClose: asks to save modified strokes.
+  void close_requested();
+  bool startup_failed = false;
+  bool end_requested = false;  // a start-up step asked the program to end
+
+  // Folders (with a trailing "/")
+  QString program_dir, user_data_dir, conf_dir, tmp_dir, udefined_dir, work_dir, output_dir;
+  QString stroke_db_name = "strokes.cdf";
+  QString stroke_idx_name = "strokes-idx.dat";
+  bool stroke_db_present = false;
+  PreferRec prefer_rec;
+  ConfigRec config_rec;
+
+  // --- Language texts (lang_texts.cpp) ---
+  LangTable lang_table;
+  QString lang_file;
+  QString get_lang_text(const QString& id) const { return lang_table.get_lang_text(id); }
+  void load_lang_file(const QString& name);
+  void apply_lang_texts();
+  void N31Click();
+  void N32Click();
+  void N33Click();
+  void N45Click();
+
+  // --- Writing pad (writing_pad.cpp) ---
+  void add_writing_pad(int count, int width, int height);
+  void show_ani_writing();
+  void Display_Writing_Pad();
+  void magnify_click();
+  bool load_palette();
+  void show_picked_colour(uint32_t colour);
+  void pick_colour(uint32_t colour, bool apply_to_selection);
+  int largest_pad_size() const;
+
+  QPointer<TAnimationPlayer> pad_player;
+  int pad_width = 200, pad_height = 200;
+  double pad_zoom = 1.0;
+  bool can_magnify = true;
+  bool keep_zoom = true;
+  uint32_t picked_colour = 0x000000;  // the window's pen colour, from the palette
+
+  QWidget* Panel1 = nullptr;
+  QLabel* Image4 = nullptr;  // the panel's background
+  QSlider* TrackBar1 = nullptr;
+  QSlider* TrackBar2 = nullptr;
+  QToolButton* hand_button = nullptr;
+  QToolButton* alt_colour_button = nullptr;
+  QToolButton* replay_button = nullptr;
+  QToolButton* pause_button = nullptr;
+  QToolButton* stop_button = nullptr;
+  QToolButton* magnify_button = nullptr;
+  QLineEdit* zi_inputfield1 = nullptr;
+  QLabel* Image2 = nullptr;  // the palette
+  QLabel* Image3 = nullptr;  // the picked colour
+  QFrame* Bevel1 = nullptr;
+  QImage palette_picture;
+  QImage swatch_picture;
+
+  // --- Text intake (text_intake.cpp) ---
+  void TextCopyDetected(const QString& text);
+  void show_text(const QString& text);
+  QString read_clipboard_text() const;
+  void set_clipboard_text(const QString& text);
+  void clipboard_changed();
+  // Asks "1001" and saves the strokes as the user's character when they were modified.
+  // False when the save failed (the error was shown): the strokes must not be dropped.
+  bool ask_to_save_strokes();
+  void choose_encoding(QAction* entry);
+
+  QString current_zi;           // the character in database form, read as text
+  QByteArray current_zi_bytes;  // the database form itself, the key without ".wrt"
+  QString current_zi_unicode;   // the character itself
+  int encoding_mode = 5;
+  bool autodetect_encoding = false;
+  bool intake_enabled = false;
+  bool strokes_modified = false;
+  bool show_recent = true;
+  bool use_custom_zi = true;
+
+  // --- Commands (commands.cpp) ---
+  void N2Click();
+  void N13Click();
+  void N20Click();
+  void N18Click();
+  void N22Click();
+  void N21Click();
+  void N41Click();
+  void N42Click();
+  void N5Click();
+  void N4Click();
+  void N7Click();
+  void N8Click();
+  void N26Click();
+  void N47Click();
+  void N38Click();
+  void N17Click();  // save the strokes as the user's character
+  void N19Click();  // delete the user's character (menu)
+  void N25Click();  // delete the user's character (pop-up menu)
+  void IE_connect_site(const QString& url);
+  void switch_stroke_database(const QString& database);
+  QString custom_name() const;  // four hex digits of current_zi_unicode
+
+  // Display switches and the switches the player reads
+  bool show_nine_grid = true, show_pencil = true, show_flash_bar_on = true;
+  int grid_style_value = 1;
+  bool two_colour_switch = true, grey_base_switch = true, edit_marks_switch = true;
+  bool edit_select_mode_on = true;
+  int flash_times_value = 3;
+  bool adding_flash_on = false;
+  bool trace_new_points_on = true;
+  bool frame_capture_on = false;
+
+  // --- Menus (mainwindow.cpp); component names as in the form ---
+  QMenu *N11 = nullptr, *N16 = nullptr, *N14 = nullptr, *N1 = nullptr, *N30 = nullptr,
+        *N34 = nullptr, *N43 = nullptr, *N6 = nullptr, *PopupMenu1 = nullptr;
+  QAction *N17 = nullptr, *N19 = nullptr, *Gif1 = nullptr, *N1001 = nullptr, *N501 = nullptr,
+          *N28 = nullptr, *saveshapes1 = nullptr, *N26 = nullptr, *N15 = nullptr,
+          *N47 = nullptr, *N48 = nullptr, *N27 = nullptr, *N38 = nullptr, *N2 = nullptr,
+          *N13 = nullptr, *N20 = nullptr, *N39 = nullptr, *N111 = nullptr, *n18 = nullptr,
+          *N31 = nullptr, *N32 = nullptr, *N33 = nullptr, *N45 = nullptr, *N50 = nullptr,
+          *n35 = nullptr, *n36 = nullptr, *n37 = nullptr, *n60 = nullptr, *n61 = nullptr,
+          *Configure1 = nullptr, *N41 = nullptr, *N42 = nullptr, *N7 = nullptr, *N8 = nullptr,
+          *savepicture1 = nullptr, *N22 = nullptr, *N21 = nullptr, *N25 = nullptr, *N5 = nullptr,
+          *N4 = nullptr;
+  QSystemTrayIcon* tray_icon = nullptr;
+
+  // --- PlayerHost ---
+  int pen_speed_position() const override;
+  int stroke_interval_position() const override;
+  bool two_colour_on() const override { return two_colour_switch; }
+  void set_two_colour_on(bool on) override { two_colour_switch = on; }
+  bool grey_base_on() const override { return grey_base_switch; }
+  void set_grey_base_on(bool on) override { grey_base_switch = on; }
+  bool show_edit_marks() const override { return edit_marks_switch; }
+  void set_show_edit_marks(bool on) override { edit_marks_switch = on; }
+  bool show_flash_bar() const override { return show_flash_bar_on; }
+  int grid_style() const override { return grid_style_value; }
+  QString work_dir_path() const override { return work_dir; }
+  QString tmp_dir_path() const override { return tmp_dir; }
+  bool edit_select_mode() const override { return edit_select_mode_on; }
+  bool adding_flash() const override { return adding_flash_on; }
+  int flash_times() const override { return flash_times_value; }
+  uint32_t pen_colour() const override { return picked_colour; }
+  void set_strokes_modified() override { strokes_modified = true; }
+  void focus_pad() override;
+  QString lang_text(const QString& id) const override { return get_lang_text(id); }
+  void show_error(const QString& text) override;
+  void show_information(const QString& text) override;
+  void save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale) override;
+
+  platform::Dialogs& dialogs() { return *env_.dialogs; }
+  const ShellEnvironment& environment() const { return env_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build_menus();
+
+  ShellEnvironment env_;
+  QString own_clipboard_text_;  // the text the program itself put on the clipboard
+  QPoint panel_drag_start_;
+};

@@ -1,0 +1,347 @@
+// The main window's start-up: folders, the configuration records, the initial state, the
+// language, encoding and stroke database chosen, and the first character. Also the window's
+// placement, the saving of the records and the question on closing.
+
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+namespace {
+
+constexpr uint32_t kWindowColour = 0x808000;  // teal, 0x00BBGGRR
+
+QColor windows_colour(uint32_t colour) {
+  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+QString with_slash(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString without_slash(const QString& folder) {
+  QString path = folder;
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return path;
+}
+
+const QString kKeepDefaults =
+    QStringLiteral("The default settings are used for this session; the file is left as it is.");
+
+}  // namespace
+
+void TForm1::init_program_dir() {
+  program_dir = with_slash(env_.program_dir);
+}
+
+void TForm1::FormCreate() {
+  // 1. The program's own text on the clipboard; its notice is ignored by the intake.
+  if (env_.use_clipboard) set_clipboard_text(QStringLiteral("好"));
+
+  // 2.
+  init_program_dir();
+
+  // 3. The notification-area icon, when the desktop has a tray and the icon file is there.
+  const QString icon_file = program_dir + QStringLiteral("zi.ico");
+  if (QSystemTrayIcon::isSystemTrayAvailable() && QFileInfo::exists(icon_file)) {
+    tray_icon = new QSystemTrayIcon(QIcon(icon_file), this);
+    tray_icon->show();
+  }
+
+  // 4. The user's folders. Without a documents folder nothing can be kept: the program ends.
+  if (env_.documents_dir.isEmpty()) {
+    dialogs().error(QStringLiteral("Could not find MyDocuments folder location."));
+    startup_failed = true;
+    end_requested = true;
+    return;
+  }
+  user_data_dir = with_slash(env_.documents_dir) + QStringLiteral("scv user data/");
+  conf_dir = user_data_dir + QStringLiteral("conf/");
+  tmp_dir = user_data_dir + QStringLiteral("tmp/");
+  udefined_dir = user_data_dir + QStringLiteral("udefined/");
+  QStringList not_created;
+  for (const QString& folder : {conf_dir, tmp_dir, udefined_dir}) {
+    if (!QDir().mkpath(folder)) not_created << without_slash(folder);
+  }
+  if (!not_created.isEmpty())
+    dialogs().error(QStringLiteral("These folders cannot be created (no write access, or a "
+                                   "file of the same name is in the way):\n%1\n"
+                                   "Settings and work files are not saved there this session.")
+                        .arg(not_created.join(QLatin1Char('\n'))));
+  const bool conf_usable = QFileInfo(conf_dir).isDir();
+
+  // 5. The clipboard is watched from the window's construction (mainwindow.cpp).
+
+  // 6, 7.
+  grid_style_value = 1;
+  stroke_db_name = QStringLiteral("strokes.cdf");
+  stroke_idx_name = QStringLiteral("strokes-idx.dat");
+  N41->setChecked(false);
+  N42->setChecked(true);
+
+  // 8. Preferences.
+  prefer_rec = PreferRec::defaults();
+  const QString prefer_path = conf_dir + QStringLiteral("prefer.cfg");
+  if (QFileInfo::exists(prefer_path)) {
+    const RecordRead<PreferRec> read = read_prefer_file(prefer_path);
+    if (read.record)
+      prefer_rec = *read.record;
+    else
+      dialogs().error(read.error + QStringLiteral(".\n") + kKeepDefaults);
+  } else if (conf_usable) {
+    const QString error = write_record_file(prefer_path, prefer_rec.bytes);
+    if (!error.isEmpty()) dialogs().error(error);
+  }
+
+  // 9 - 12.
+  encoding_mode = 5;
+  show_flash_bar_on = true;
+  flash_times_value = 3;
+  trace_new_points_on = true;
+  use_custom_zi = true;
+  strokes_modified = false;
+  show_recent = true;
+  work_dir = without_slash(program_dir);
+
+  // 13. The stroke index must open; without it the window cannot show anything.
+  {
+    QFile index(program_dir + stroke_idx_name);
+    if (!index.open(QIODevice::ReadOnly)) {
+      dialogs().error(QStringLiteral("form create    ") + without_slash(program_dir) +
+                      QStringLiteral("  indict: ") + index.errorString());
+      startup_failed = true;
+      end_requested = true;
+      return;
+    }
+    edit_marks_switch = true;
+    edit_select_mode_on = true;
+  }
+
+  // 14.
+  QPalette window_palette = palette();
+  window_palette.setColor(QPalette::Window, windows_colour(kWindowColour));
+  setPalette(window_palette);
+  setAutoFillBackground(true);
+  show_nine_grid = true;
+  can_magnify = true;
+  keep_zoom = true;
+  show_pencil = true;
+  frame_capture_on = false;
+  N2->setChecked(show_nine_grid);
+  N13->setChecked(show_pencil);
+  n18->setChecked(use_custom_zi);
+  N20->setChecked(show_flash_bar_on);
+
+  // 15. The configuration program's entry only when the program is there.
+  startup_failed = false;
+  N47->setVisible(QFileInfo::exists(program_dir + QStringLiteral("config")));
+  N48->setVisible(N47->isVisible());
+
+  // 16.
+  N14->menuAction()->setVisible(true);
+  N15->setVisible(true);
+  N26->setVisible(true);
+  N28->setVisible(true);
+  savepicture1->setVisible(true);
+  saveshapes1->setVisible(false);
+
+  // 17. Language.
+  lang_file = prefer_rec.lang_name();
+  if (lang_file.isEmpty() || !QFileInfo(program_dir + lang_file).isFile()) {
+    dialogs().error(QStringLiteral(
+        "嚴重錯誤:找不到有關語言檔案! (Fatal Error : Needed language file not found!)"));
+    end_requested = true;
+  }
+  lang_table.clear();
+  load_lang_file(lang_file);
+
+  // 18. The stroke database.
+  stroke_db_present =
+      !program_dir.isEmpty() && QFileInfo::exists(program_dir + QStringLiteral("strokes.cdf"));
+  if (!stroke_db_present) {
+    dialogs().message(get_lang_text(QStringLiteral("1009")), get_lang_text(QStringLiteral("1013")));
+    startup_failed = true;
+    end_requested = true;
+  } else {
+    QDir::setCurrent(program_dir);
+  }
+
+  // 19. The output folder.
+  read_output_dir();
+
+  // 20. The picture output settings.
+  config_rec = ConfigRec();
+  const QString config_path = conf_dir + QStringLiteral("config.dat");
+  if (QFileInfo::exists(config_path)) {
+    const RecordRead<ConfigRec> read = read_config_file(config_path);
+    if (read.record)
+      config_rec = *read.record;
+    else
+      dialogs().error(read.error + QStringLiteral(".\n") + kKeepDefaults);
+  } else if (conf_usable) {
+    const QString error = write_record_file(config_path, config_rec.encode());
+    if (!error.isEmpty()) dialogs().error(error);
+  }
+
+  // 21 - 26.
+  work_dir = without_slash(program_dir);
+  if (!QFileInfo(udefined_dir).isDir()) QDir().mkpath(udefined_dir);  // reported in step 4
+  two_colour_switch = true;
+  grey_base_switch = true;
+  intake_enabled = true;
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  N5->setChecked(true);
+  pad_width = 200;
+  pad_height = 200;
+
+  // 27. The text list must be there and hold a real first line.
+  if (QFileInfo(program_dir).isDir()) QDir::setCurrent(program_dir);
+  {
+    const QString name = QStringLiteral("textlist.txt");
+    QFile textlist(program_dir + name);
+    if (!textlist.exists() || !textlist.open(QIODevice::ReadOnly)) {
+      dialogs().error(get_lang_text(QStringLiteral("1013")) + QStringLiteral(":") + name);
+      end_requested = true;
+    } else {
+      const QByteArray first_line = textlist.readLine().trimmed();
+      if (first_line.size() < 4) {
+        dialogs().error(get_lang_text(QStringLiteral("1033")) + QStringLiteral(":") + name +
+                        QStringLiteral("  ") + get_lang_text(QStringLiteral("1034")));
+        end_requested = true;
+      }
+    }
+  }
+
+  // 28 - 33. The pad, the caption, the first display and the language texts.
+  current_zi = QStringLiteral("疑");
+  pad_zoom = 1.0;
+  add_writing_pad(1, pad_width, pad_height);
+  setWindowTitle(get_lang_text(QStringLiteral("9000")));
+  if (stroke_db_present) Display_Writing_Pad();
+  place_window(true);
+  apply_lang_texts();
+
+  // 34. The encoding entry last chosen; a value outside the menu chooses none.
+  QAction* encoding_entry = nullptr;
+  switch (prefer_rec.encoding_choice()) {
+    case 0:
+      encoding_entry = N50;
+      break;
+    case 1:
+      encoding_entry = n35;
+      break;
+    case 2:
+      encoding_entry = n36;
+      break;
+    case 4:
+      encoding_entry = n37;
+      break;
+    case 5:
+      encoding_entry = n60;
+      break;
+    default:
+      break;
+  }
+  if (encoding_entry) encoding_entry->trigger();
+
+  // 35. The built-in language's entry; the user language has none.
+  if (lang_file == QLatin1String("lang.txt"))
+    N31->trigger();
+  else if (lang_file == QLatin1String("lang-gb.txt"))
+    N32->trigger();
+  else if (lang_file == QLatin1String("english.txt"))
+    N33->trigger();
+
+  // 36. The stroke database last chosen.
+  const QString stroke_db = prefer_rec.stroke_db().trimmed();
+  if (stroke_db == QLatin1String("tstrokes.cdf") || stroke_db == QLatin1String("strokes.cdf")) {
+    stroke_db_name = stroke_db;
+    stroke_idx_name = stroke_db.section(QLatin1Char('.'), 0, 0) + QStringLiteral("-idx.dat");
+    N41->setChecked(stroke_db == QLatin1String("tstrokes.cdf"));
+    N42->setChecked(stroke_db == QLatin1String("strokes.cdf"));
+  }
+
+  // 37. The save dialog is asked for through dialogs() when needed.
+
+  // 38. The first character.
+  TextCopyDetected(QStringLiteral("好"));
+
+  // The language's captions can change the menu bar's height after step 32: the window is
+  // placed again once its size is final, so that it stands at the bottom right.
+  place_window(true);
+}
+
+void TForm1::place_window(bool initial) {
+  const int screen_width = env_.screen_size.width();
+  const int screen_height = env_.screen_size.height();
+  const QSize size = frameGeometry().size();
+  int left = frameGeometry().left();
+  int top = frameGeometry().top();
+  if (initial) {
+    left = screen_width - size.width() - 3;
+    top = screen_height - size.height() - 35;
+  } else {
+    if (left + size.width() > screen_width - 3) left = screen_width - size.width() - 3;
+    if (top + size.height() > screen_height - 35) top = screen_height - size.height() - 35;
+    if (top < 0) top = 5;
+  }
+  move(left, top);
+}
+
+void TForm1::save_prefer() {
+  // Without the folder (reported at start-up) nothing is kept this session.
+  if (!QFileInfo(conf_dir).isDir()) return;
+  const QString path = conf_dir + QStringLiteral("prefer.cfg");
+  // An unusable file was reported at start-up and the defaults are in use: it is replaced
+  // only once the user changes a preference, never by the defaults alone.
+  if (prefer_rec.bytes == PreferRec::defaults().bytes && QFileInfo::exists(path) &&
+      !read_prefer_file(path).record)
+    return;
+  const QString error = write_record_file(path, prefer_rec.bytes);
+  if (!error.isEmpty())
+    dialogs().error(QStringLiteral("The preferences cannot be saved: ") + error);
+}
+
+void TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_config) {
+  output_dir = new_output_dir;
+  config_rec = new_config;
+  if (pad_player) {
+    pad_player->highlight_colour = config_rec.second_colour;
+    pad_player->output_folder = output_dir.isEmpty() ? output_dir : with_slash(output_dir);
+  }
+  const QString error =
+      write_record_file(conf_dir + QStringLiteral("config.dat"), config_rec.encode());
+  if (!error.isEmpty())
+    dialogs().error(QStringLiteral("The picture output settings cannot be saved: ") + error);
+}
+
+void TForm1::read_output_dir() {
+  const QString path = conf_dir + QStringLiteral("sys.cfg");
+  if (!QFileInfo(conf_dir).isDir() && !QFileInfo::exists(path)) {
+    // No folder to keep the file in (reported at start-up): the default for this session.
+    output_dir = env_.desktop_dir.isEmpty() ? QDir::rootPath() : env_.desktop_dir;
+    return;
+  }
+  QString error;
+  output_dir = read_or_create_sys_cfg(path, env_.desktop_dir, env_.documents_dir, &error);
+  if (!error.isEmpty())
+    dialogs().error(QStringLiteral("The output folder file cannot be used: ") + error);
+}
+
+void TForm1::close_requested() {
+  if (!strokes_modified || !pad_player) return;
+  if (!dialogs().question(get_lang_text(QStringLiteral("1001")))) return;
+  const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
+  if (!error.isEmpty()) {
+    dialogs().error(error);
+    return;
+  }
+  strokes_modified = false;
+  dialogs().message(get_lang_text(QStringLiteral("1002")));
+}

@@ -1,0 +1,143 @@
+// The text intake of the main window: the clipboard, the input field, the character's
+// database form and the encoding menu.
+
+#include "chardata/strokedb.h"
+#include "platform/codepage.h"
+#include "shell/intake.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <exception>
+
+void TForm1::TextCopyDetected(const QString& text) {
+  const QString c = first_character(text);
+  const int code_page = platform::system_code_page();
+
+  strokes_modified = false;
+  show_recent = false;
+  if (!intake_enabled) return;
+
+  QDir::setCurrent(program_dir);
+  if (pad_player) pad_player->show();
+
+  // An unreadable index is reported once, not once for every encoding tried.
+  QString index_error;
+  const IntakeChoice choice = choose_database_form(
+      c, encoding_mode, autodetect_encoding, code_page, [&](const QByteArray& key, int mode) {
+        QString error;
+        const bool found = in_dictionary(program_dir, key, mode, &error);
+        if (index_error.isEmpty()) index_error = error;
+        return found;
+      });
+  encoding_mode = choice.encoding_mode;
+  if (!index_error.isEmpty()) dialogs().error(index_error);
+  if (!choice.found) return;
+
+  try {
+    current_zi_bytes = choice.key_bytes;
+    // Mode 3 keeps the character itself; the others read the stored bytes back as text
+    // (Big5 or GBK bytes on a system of another code page give what the system makes of
+    // them, which is why the bytes themselves are kept too).
+    current_zi = encoding_mode == 3 ? c : platform::from_code_page(code_page, current_zi_bytes);
+    current_zi_unicode = c;
+    show_ani_writing();
+    if (pad_player) pad_player->rebuild_strokes();
+    if (zi_inputfield1) zi_inputfield1->setText(c);
+  } catch (const std::exception& e) {
+    dialogs().error(QStringLiteral("錯誤 ") + QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TForm1::show_text(const QString& text) {
+  if (!ask_to_save_strokes()) return;
+  TextCopyDetected(text);
+}
+
+bool TForm1::ask_to_save_strokes() {
+  if (!strokes_modified) return true;
+  if (!dialogs().question(get_lang_text(QStringLiteral("1001")))) return true;
+  if (!pad_player) return true;
+  const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
+  if (!error.isEmpty()) {
+    dialogs().error(error);
+    return false;
+  }
+  strokes_modified = false;
+  dialogs().message(get_lang_text(QStringLiteral("1002")));
+  return true;
+}
+
+QString TForm1::read_clipboard_text() const {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return QString();
+  QString text = clipboard->text(QClipboard::Clipboard);
+  const qsizetype end = text.indexOf(QChar(u'\0'));
+  if (end >= 0) text.truncate(end);
+  return text;
+}
+
+void TForm1::set_clipboard_text(const QString& text) {
+  own_clipboard_text_ = text;
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    clipboard->setText(text, QClipboard::Clipboard);
+  }
+}
+
+void TForm1::clipboard_changed() {
+  const QString text = read_clipboard_text();
+
+  // The first change after the program put its own text on the clipboard is that text
+  // coming back; it is not a copy by the user. Any other text ends the wait.
+  if (!own_clipboard_text_.isNull()) {
+    const bool own = text == own_clipboard_text_;
+    own_clipboard_text_ = QString();
+    if (own) return;
+  }
+
+  // Only blanks and control characters: nothing to show.
+  qsizetype begin = 0, end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+  if (begin == end) return;
+
+  if (strokes_modified) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (!ask_to_save_strokes()) return;
+  }
+  TextCopyDetected(text);
+}
+
+void TForm1::choose_encoding(QAction* entry) {
+  if (!entry) return;
+  struct EncodingEntry {
+    QAction* action;
+    int mode;
+    int autodetect;  // 1 on, 0 off, -1 unchanged
+    int choice;      // saved in prefer.cfg; -1 not saved
+  };
+  const EncodingEntry table[] = {
+      {N50, 2, 1, 0}, {n35, 1, 0, 1}, {n36, 2, 0, 2},
+      {n37, 4, 0, 4}, {n60, 5, 0, 5}, {n61, 3, -1, -1},
+  };
+  for (const EncodingEntry& row : table) {
+    if (!row.action || row.action != entry) continue;
+    if (N34) {
+      for (QAction* action : N34->actions()) action->setChecked(false);
+    }
+    entry->setChecked(true);
+    encoding_mode = row.mode;
+    if (row.autodetect >= 0) autodetect_encoding = row.autodetect == 1;
+    if (row.choice >= 0) {
+      prefer_rec.set_encoding_choice(row.choice);
+      save_prefer();
+    }
+    return;
+  }
+}

@@ -1,0 +1,576 @@
+// The writing pad: the player, the control panel under it with the sliders, the six
+// picture buttons, the input field and the palette; loading the character into a new
+// player; the magnify/shrink button; dragging the panel.
+
+#include "shell/mainwindow.h"
+
+#include "chardata/strokedb.h"
+#include "chardata/wrtfile.h"
+#include "platform/canvas.h"
+#include "platform/codepage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSlider>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+// The pad is laid out as inside the Windows tool window it was designed for: the window is
+// 20 pixels wider than the pad and its frame with the 2-pixel inner border takes 5 pixels
+// on each side, so the client area is 10 pixels wider than the pad and the player sits
+// 5 pixels in from its left and top edges.
+constexpr int kWindowExtraWidth = 20;
+constexpr int kWindowFrame = 5;
+
+constexpr int kPanelHeight = 100;
+constexpr int kNarrowPanelWidth = 210;  // the panel's width once the pad is magnified
+constexpr int kPanelGapUnderPlayer = 8;
+constexpr int kTrackBarWidth = 100;
+constexpr int kTrackBarHeight = 22;
+constexpr int kButtonSize = 26;
+constexpr int kButtonGap = 2;
+constexpr int kFieldWidth = 34;
+constexpr int kBottomMargin = 5;
+
+constexpr int kPaletteColumns = 16;
+constexpr int kPaletteRows = 3;
+constexpr int kPaletteCell = 10;
+constexpr int kSwatchSize = 30;
+
+constexpr uint32_t kPanelColour = 0xC0C0C0;
+constexpr uint32_t kPanelBackground = 0x808000;  // teal round the panel's rounded face
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+constexpr double kMagnifyStep = 1.2;
+constexpr double kShrinkStep = 0.8;
+constexpr int kSmallestPad = 200;
+constexpr int kMagnifiedPenSpeed = 5;
+
+// The six picture buttons in their row, left to right.
+struct PadButton {
+  QToolButton* TForm1::*field;
+  const char* picture;
+  const char* hint_id;
+  const char* fixed_hint;  // the hint of the provisional layout while the pad changes size
+};
+
+const PadButton kPadButtons[] = {
+    {&TForm1::hand_button, "shand.bmp", "8000", "重播時先顯示灰底"},
+    {&TForm1::alt_colour_button, "salt.bmp", "8001", "以兩種色作交疊式顯示"},
+    {&TForm1::replay_button, "sreplay.bmp", "8002", "播放"},
+    {&TForm1::pause_button, "spause.bmp", "8003", "暫停"},
+    {&TForm1::stop_button, "sstop.bmp", "8004", "停止"},
+    {&TForm1::magnify_button, "magnify.bmp", "8005", "儲存"},
+};
+
+QString in_folder(const QString& folder, const QString& name) {
+  return QDir(folder).filePath(name);
+}
+
+QString missing_picture_text(const QString& path) {
+  return QStringLiteral("找不到圖片檔案! (Picture file not found or unreadable!)\n%1").arg(path);
+}
+
+// A picture for a button, or an empty icon when the file is missing or unreadable.
+QIcon button_icon(const QString& path) {
+  QImage picture;
+  if (!QFileInfo::exists(path) || !picture.load(path)) return {};
+  return QIcon(QPixmap::fromImage(picture));
+}
+
+QPixmap pixmap_of(const QImage& picture) {
+  return QPixmap::fromImage(picture);
+}
+
+// The panel's face: a light grey rounded rectangle with a white outline on teal.
+QImage panel_face(QSize size) {
+  QImage face(size, QImage::Format_RGB32);
+  face.fill(platform::to_qcolor(kPanelBackground));
+  QPainter painter(&face);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(platform::to_qcolor(kWhite), 1));
+  painter.setBrush(platform::to_qcolor(kPanelColour));
+  // Corner ellipses of 20 x 20 pixels.
+  painter.drawRoundedRect(QRect(0, 0, size.width() - 1, size.height() - 1), 10, 10);
+  return face;
+}
+
+// A palette line's colour: a decimal integer, or hexadecimal after "$" (or "0x").
+std::optional<uint32_t> parse_palette_colour(const QString& line) {
+  const QString text = line.trimmed();
+  bool ok = false;
+  if (text.startsWith(QLatin1Char('$')) ||
+      text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    const QString digits = text.mid(text.startsWith(QLatin1Char('$')) ? 1 : 2);
+    if (digits.isEmpty() || digits.size() > 8) return std::nullopt;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok) return std::nullopt;
+    return uint32_t(value);
+  }
+  const int value = text.toInt(&ok, 10);
+  if (!ok) return std::nullopt;
+  return uint32_t(value);
+}
+
+void set_client_size(TForm1& window, int width, int height) {
+  QWidget* client = window.centralWidget();
+  client->setFixedSize(width, height);
+  window.setMinimumSize(0, 0);
+  window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (window.layout()) window.layout()->activate();
+  window.adjustSize();
+  window.setFixedSize(window.sizeHint().expandedTo(window.minimumSizeHint()));
+}
+
+}  // namespace
+
+int TForm1::largest_pad_size() const {
+  const int h = env_.screen_size.height();
+  if (h < 500) return 300;
+  if (h < 650) return 400;
+  if (h < 800) return 600;
+  return 650;
+}
+
+void TForm1::add_writing_pad(int /*count: always one player*/, int width, int height) {
+  QWidget* client = centralWidget();
+
+  // The player.
+  pad_player = new TAnimationPlayer(client, *this);
+  pad_player->character = current_zi;
+  pad_player->box_width = width;
+  pad_player->box_height = height;
+  pad_player->init_player(program_dir);
+
+  // The window's settings it takes.
+  pad_player->highlight_colour = config_rec.second_colour;
+  pad_player->show_grid = show_nine_grid;
+  pad_player->show_pen = show_pencil;
+  pad_player->capture_frames = frame_capture_on;
+  if (N1001 && N1001->isChecked())
+    pad_player->gif_scale = 1.0;
+  else if (N501 && N501->isChecked())
+    pad_player->gif_scale = 0.5;
+  if (!output_dir.isEmpty() && !output_dir.endsWith(QLatin1Char('/'))) output_dir += '/';
+  pad_player->output_folder = output_dir;
+  pad_player->work_folder = tmp_dir;
+  if (trace_new_points_on) pad_player->trace_new_points = true;
+
+  // Geometry, in the client area's coordinates.
+  const int client_width = pad_width + kWindowExtraWidth - 2 * kWindowFrame;
+  const int player_left = kWindowFrame;
+  const int player_top = player_left;
+  pad_player->move(player_left, player_top);
+  pad_player->show();
+  const int panel_top = player_top + pad_player->height() + kPanelGapUnderPlayer;
+
+  // The panel and the controls that live in it for the whole run.
+  if (!Panel1) {
+    Panel1 = new QWidget(client);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFocusPolicy(Qt::ClickFocus);
+    Panel1->installEventFilter(this);
+    Image4 = new QLabel(Panel1);
+    Image4->setObjectName("Image4");
+    Image4->installEventFilter(this);
+    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+    TrackBar1->setObjectName("TrackBar1");
+    TrackBar1->setRange(0, 100);
+    TrackBar1->setValue(2);
+    TrackBar1->setToolTip(QStringLiteral("筆速"));
+    TrackBar2 = new QSlider(Qt::Horizontal, Panel1);
+    TrackBar2->setObjectName("TrackBar2");
+    TrackBar2->setRange(0, 30);
+    TrackBar2->setValue(0);
+    TrackBar2->setToolTip(QStringLiteral("筆劃時距"));
+    for (QSlider* bar : {TrackBar1, TrackBar2}) bar->setFixedSize(kTrackBarWidth, kTrackBarHeight);
+    Bevel1 = new QFrame(Panel1);
+    Bevel1->setObjectName("Bevel1");
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Image2 = new QLabel(Panel1);
+    Image2->setObjectName("Image2");
+    Image2->installEventFilter(this);
+    Image3 = new QLabel(Panel1);
+    Image3->setObjectName("Image3");
+    Image3->setCursor(Qt::PointingHandCursor);
+    Image3->installEventFilter(this);
+  }
+  Panel1->setFixedSize(pad_width > kSmallestPad ? kNarrowPanelWidth : client_width, kPanelHeight);
+  Panel1->move(Panel1->x(), panel_top);
+  Panel1->show();
+
+  TrackBar1->setParent(Panel1);
+  TrackBar2->setParent(Panel1);
+  TrackBar1->move(5, 10);
+  TrackBar2->move(TrackBar1->x() + TrackBar1->width(), TrackBar1->y());
+  TrackBar1->show();
+  TrackBar2->show();
+
+  // The buttons and the input field, the first time only.
+  if (!hand_button) {
+    for (const PadButton& b : kPadButtons) {
+      QToolButton* button = new QToolButton(Panel1);
+      button->setObjectName(QString::fromLatin1(b.picture).section('.', 0, 0));
+      button->setFixedSize(kButtonSize, kButtonSize);
+      button->setIconSize(QSize(kButtonSize - 4, kButtonSize - 4));
+      button->setAutoRaise(false);
+      this->*b.field = button;
+    }
+    connect(magnify_button, &QToolButton::clicked, this, [this] { magnify_click(); });
+    zi_inputfield1 = new QLineEdit(Panel1);
+    zi_inputfield1->setObjectName("zi_inputfield1");
+    zi_inputfield1->installEventFilter(this);
+    connect(zi_inputfield1, &QLineEdit::returnPressed, this,
+            [this] { show_text(zi_inputfield1->text()); });
+  }
+
+  // The button row: each button's picture, hint and click, bound to the new player only.
+  const int button_top = TrackBar1->y() + TrackBar1->height() + 5;
+  int left = player_left;
+  for (const PadButton& b : kPadButtons) {
+    QToolButton* button = this->*b.field;
+    button->setParent(Panel1);
+    button->move(left, button_top);
+    button->show();
+    left += button->width() + kButtonGap;
+  }
+  TAnimationPlayer* player = pad_player;
+  for (const PadButton& b : kPadButtons) {
+    QToolButton* button = this->*b.field;
+    if (button != magnify_button)
+      QObject::disconnect(button, &QToolButton::clicked, nullptr, nullptr);
+  }
+  for (const PadButton& b : kPadButtons) {
+    QToolButton* button = this->*b.field;
+    const QString path = in_folder(program_dir, QString::fromLatin1(b.picture));
+    const QIcon icon = button_icon(path);
+    if (icon.isNull()) {
+      dialogs().error(missing_picture_text(path), windowTitle());
+      return;
+    }
+    button->setIcon(icon);
+    button->setToolTip(get_lang_text(QString::fromLatin1(b.hint_id)));
+    if (button == magnify_button) continue;  // bound to the window once, at creation
+    void (TAnimationPlayer::*action)() = nullptr;
+    if (button == hand_button)
+      action = &TAnimationPlayer::toggle_grey_base;
+    else if (button == alt_colour_button)
+      action = &TAnimationPlayer::toggle_two_colour;
+    else if (button == replay_button)
+      action = &TAnimationPlayer::refresh_playback;
+    else if (button == pause_button)
+      action = &TAnimationPlayer::toggle_pause;
+    else
+      action = &TAnimationPlayer::stop_playback;
+    connect(button, &QToolButton::clicked, player, [player, action] { (player->*action)(); });
+  }
+  if (!can_magnify) {
+    const QIcon shrink = button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")));
+    if (!shrink.isNull()) magnify_button->setIcon(shrink);
+  }
+
+  // The input field.
+  zi_inputfield1->setParent(Panel1);
+  zi_inputfield1->setFont(QFont(QStringLiteral("simhei"), 12));
+  zi_inputfield1->setFixedSize(kFieldWidth, stop_button->height());
+  zi_inputfield1->move(magnify_button->x() + magnify_button->width() + kButtonGap, button_top);
+  zi_inputfield1->setToolTip(get_lang_text(QStringLiteral("8006")));
+  zi_inputfield1->show();
+
+  // The panel's face, behind everything else in it.
+  Image4->setFixedSize(Panel1->size());
+  Image4->setPixmap(pixmap_of(panel_face(Panel1->size())));
+  Image4->move(0, 0);
+  Image4->show();
+  Panel1->setAutoFillBackground(true);
+  QPalette panel_palette = Panel1->palette();
+  panel_palette.setColor(QPalette::Window, platform::to_qcolor(kPanelColour));
+  Panel1->setPalette(panel_palette);
+  Image4->lower();
+
+  // The palette, or a window cut off under the button row without one.
+  int client_height;
+  if (!load_palette()) {
+    for (QWidget* w : {static_cast<QWidget*>(Image2), static_cast<QWidget*>(Image3),
+                       static_cast<QWidget*>(Bevel1)})
+      w->hide();
+    client_height = Panel1->y() + stop_button->y() + stop_button->height() + kBottomMargin;
+  } else {
+    Image3->move(player_left, hand_button->y() + hand_button->height() + 5);
+    Image2->move(Image3->x() + Image3->width() + 10, Image3->y());
+    Bevel1->setFixedSize(Image2->width() + 2, Image2->height() + 2);
+    Bevel1->move(Image2->x() - 1, Image2->y() - 1);
+    for (QWidget* w : {static_cast<QWidget*>(Image2), static_cast<QWidget*>(Image3),
+                       static_cast<QWidget*>(Bevel1)})
+      w->show();
+    Bevel1->lower();
+    Image4->lower();
+    client_height = Panel1->y() + Panel1->height() + kBottomMargin;
+  }
+  set_client_size(*this, client_width, client_height);
+
+  Panel1->move((client_width - Panel1->width()) / 2, Panel1->y());
+}
+
+bool TForm1::load_palette() {
+  const QString path = in_folder(program_dir, QStringLiteral("c.cfg"));
+  if (!QFileInfo::exists(path)) return false;
+
+  palette_picture =
+      QImage(kPaletteColumns * kPaletteCell, kPaletteRows * kPaletteCell, QImage::Format_RGB32);
+  palette_picture.fill(Qt::white);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    dialogs().error(QStringLiteral("%1: %2").arg(path, file.errorString()), windowTitle());
+  } else {
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last line end
+    platform::Canvas canvas(palette_picture);
+    int cell = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+      QByteArray line = lines[i];
+      if (line.endsWith('\r')) line.chop(1);
+      const QString text = QString::fromUtf8(line);
+      const std::optional<uint32_t> colour = parse_palette_colour(text);
+      if (!colour) {
+        dialogs().error(QStringLiteral("%1, line %2: \"%3\" is not a colour number; the palette "
+                                       "keeps the colours before it.")
+                            .arg(path)
+                            .arg(i + 1)
+                            .arg(text.trimmed()),
+                        windowTitle());
+        break;
+      }
+      // Column by column: three cells down, then the top of the next column.
+      const int column = cell / kPaletteRows, row = cell % kPaletteRows;
+      canvas.brush.colour = *colour;
+      canvas.fill_rect(
+          QRect(column * kPaletteCell, row * kPaletteCell, kPaletteCell, kPaletteCell));
+      ++cell;
+    }
+  }
+
+  Image2->setFixedSize(palette_picture.size());
+  Image2->setPixmap(pixmap_of(palette_picture));
+  Bevel1->setFixedSize(Image2->width() + 2, Image2->height() + 2);
+  Bevel1->lower();
+  Image3->setFixedSize(kSwatchSize, kSwatchSize);
+  show_picked_colour(kBlack);
+  return true;
+}
+
+void TForm1::show_picked_colour(uint32_t colour) {
+  swatch_picture = QImage(kSwatchSize, kSwatchSize, QImage::Format_RGB32);
+  platform::Canvas canvas(swatch_picture);
+  canvas.brush.colour = colour;
+  canvas.pen.colour = kBlack;
+  canvas.pen.width = 1;
+  canvas.rectangle(0, 0, swatch_picture.width(), swatch_picture.height());
+  if (Image3) Image3->setPixmap(pixmap_of(swatch_picture));
+}
+
+void TForm1::pick_colour(uint32_t colour, bool apply_to_selection) {
+  picked_colour = colour;
+  show_picked_colour(colour);
+  if (apply_to_selection && pad_player) pad_player->set_selection_colour(picked_colour);
+}
+
+void TForm1::show_ani_writing() {
+  stroke_db_present = QFileInfo::exists(in_folder(program_dir, stroke_db_name));
+  if (!stroke_db_present)
+    dialogs().message(get_lang_text(QStringLiteral("1012")) + get_lang_text(QStringLiteral("1026")),
+                      get_lang_text(QStringLiteral("1013")));
+
+  if (stroke_db_present && current_zi != QLatin1String("?") && current_zi != QLatin1String("*")) {
+    // A new player for every character; the old one goes once its events are over.
+    if (pad_player) {
+      TAnimationPlayer* old_player = pad_player;
+      old_player->stop_playback();
+      old_player->hide();
+      pad_player = nullptr;
+      old_player->deleteLater();
+    }
+    add_writing_pad(1, pad_width, pad_height);
+    pad_player->zoom = pad_zoom;
+    pad_player->pen_scale = pad_zoom;
+
+    LoadResult loaded;
+    const QString custom_file = in_folder(udefined_dir, custom_name() + QStringLiteral(".wrt"));
+    if (show_recent) {
+      loaded = pad_player->load_writing_file(in_folder(tmp_dir, QStringLiteral("recent.wrt")),
+                                             program_dir);
+    } else if (use_custom_zi && QFileInfo::exists(custom_file)) {
+      loaded = pad_player->load_writing_file(custom_file, program_dir);
+    } else {
+      const QByteArray key = !current_zi_bytes.isEmpty()
+                                 ? current_zi_bytes
+                                 : platform::to_code_page(platform::system_code_page(), current_zi);
+      loaded = pad_player->load_from_database(
+          key, in_folder(program_dir, stroke_db_name),
+          base_name(stroke_db_name) + QStringLiteral("-idx.dat"), encoding_mode, program_dir);
+    }
+    if (loaded.settings_applied) {
+      TrackBar1->setValue(loaded.pen_speed);
+      TrackBar2->setValue(loaded.stroke_interval);
+    }
+  }
+  place_window(false);
+}
+
+void TForm1::Display_Writing_Pad() {
+  if (stroke_db_present) {
+    setWindowTitle(get_lang_text(QStringLiteral("9000")));
+    if (pad_player) {
+      pad_player->show();
+      pad_player->move(pad_player->x(), 0);
+      pad_player->setCursor(Qt::ArrowCursor);
+    }
+    setCursor(Qt::ArrowCursor);
+    place_window(false);
+  } else {
+    dialogs().message(get_lang_text(QStringLiteral("1023")) + get_lang_text(QStringLiteral("1026")),
+                      get_lang_text(QStringLiteral("1024")));
+  }
+}
+
+void TForm1::magnify_click() {
+  if (!pad_player) return;
+  // Edited strokes come back after the rebuild through "recent".
+  if (strokes_modified) {
+    const QString error = pad_player->save_custom_character(QStringLiteral("recent"), tmp_dir);
+    if (!error.isEmpty()) show_error(error);
+    show_recent = true;
+  }
+
+  const int largest = largest_pad_size();
+  if (can_magnify) {
+    pad_width = std::min(int(std::nearbyint(pad_width * kMagnifyStep)), largest);
+    pad_zoom = pad_width / double(kSmallestPad);
+    if (pad_width >= largest) can_magnify = false;
+  } else {
+    pad_width = std::max(int(std::nearbyint(pad_width * kShrinkStep)), kSmallestPad);
+    pad_zoom = pad_width / double(kSmallestPad);
+    if (pad_width <= kSmallestPad) can_magnify = true;
+  }
+
+  TrackBar1->setValue(kMagnifiedPenSpeed);
+  pad_height = pad_width;
+  pad_player->box_width = pad_width;
+  pad_player->box_height = pad_width;
+
+  // Provisional layout on the window itself, kept only when the character cannot be shown
+  // again at the new size; the rebuild below puts everything back into the panel.
+  QWidget* client = centralWidget();
+  const int bars_top = pad_player->y() + pad_player->height() + 15;
+  TrackBar1->setParent(client);
+  TrackBar2->setParent(client);
+  TrackBar1->move(pad_player->x(), bars_top);
+  TrackBar2->move(TrackBar1->x() + TrackBar1->width(), bars_top);
+  const int button_top = TrackBar1->y() + TrackBar1->height() + 5;
+  int left = pad_player->x();
+  for (const PadButton& b : kPadButtons) {
+    QToolButton* button = this->*b.field;
+    button->setParent(client);
+    button->move(left, button_top);
+    button->setToolTip(QString::fromUtf8(b.fixed_hint));
+    left += button->width() + kButtonGap;
+  }
+  zi_inputfield1->setParent(client);
+  zi_inputfield1->setFont(QFont(QStringLiteral("Lucida Sans Unicode"), 12));
+  zi_inputfield1->move(magnify_button->x() + magnify_button->width() + kButtonGap, button_top);
+  zi_inputfield1->setToolTip(QStringLiteral("輸入文字"));
+  for (QWidget* w : {static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(TrackBar2),
+                     static_cast<QWidget*>(zi_inputfield1)})
+    w->show();
+  for (const PadButton& b : kPadButtons) (this->*b.field)->show();
+
+  // Show the character again at the new size; a play under way starts again.
+  const bool was_playing = pad_player->playing;
+  pad_player->stop_playback();
+  show_ani_writing();
+  if (!pad_player) return;
+  pad_player->rebuild_strokes();
+  if (was_playing) pad_player->refresh_playback();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                     type == QEvent::MouseButtonRelease;
+  if (!mouse || watched == nullptr) return QMainWindow::eventFilter(watched, event);
+  auto* e = static_cast<QMouseEvent*>(event);
+  const QPoint at = e->position().toPoint();
+  const bool left_held = e->buttons() & Qt::LeftButton;
+
+  // The input field: a click selects its whole text.
+  if (watched == zi_inputfield1) {
+    if (type == QEvent::MouseButtonRelease) zi_inputfield1->selectAll();
+    return false;
+  }
+
+  // The palette: a press picks the colour under the mouse and gives it to the selected
+  // strokes; dragging with the left button picks colours as it goes.
+  if (watched == Image2) {
+    if (type == QEvent::MouseButtonRelease) return true;
+    if (type == QEvent::MouseMove && !left_held) return true;
+    if (!palette_picture.valid(at)) return true;
+    pick_colour(platform::from_qrgb(palette_picture.pixel(at)), type == QEvent::MouseButtonPress);
+    return true;
+  }
+
+  // The swatch: a press opens the colour dialog.
+  if (watched == Image3) {
+    if (type != QEvent::MouseButtonPress) return true;
+    const std::optional<QColor> chosen = dialogs().colour(platform::to_qcolor(picked_colour));
+    if (chosen) pick_colour(platform::from_qrgb(chosen->rgb()), true);
+    return true;
+  }
+
+  // Dragging the panel: by its edge freely, by its face within the client area and never
+  // over the player.
+  if (watched == Panel1 || watched == Image4) {
+    if (type == QEvent::MouseButtonPress) {
+      panel_drag_start_ = at;
+      return true;
+    }
+    if (type != QEvent::MouseMove || !left_held) return true;
+    const int dx = at.x() - panel_drag_start_.x();
+    const int dy = at.y() - panel_drag_start_.y();
+    if (watched == Panel1) {
+      Panel1->move(Panel1->x() + dx, Panel1->y() + dy);
+      return true;
+    }
+    const QWidget* client = centralWidget();
+    const int client_width = client->width(), client_height = client->height();
+    int new_left = Panel1->x() + dx;
+    if (new_left > 0 && new_left + Panel1->width() < client_width) {
+      // moves
+    } else if (new_left < 0) {
+      new_left = 0;
+    } else if (new_left + Panel1->width() > client_width) {
+      new_left = client_width - Panel1->width();
+    } else {
+      new_left = Panel1->x();
+    }
+    const int lowest_top =
+        pad_player ? pad_player->y() + pad_player->height() + kPanelGapUnderPlayer : Panel1->y();
+    int new_top = Panel1->y() + dy;
+    if (!(new_top > lowest_top && new_top + Panel1->height() < client_height - kBottomMargin))
+      new_top = lowest_top;
+    Panel1->move(new_left, new_top);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,119 @@
+// The main window's costs: from a clipboard change to the new character's edit view drawn,
+// over 200 real characters; and the start-up of a whole vemo_proj window up to its first
+// character, beside the start-up of a bare Qt window, both as fresh processes.
+//
+//   build/bench/bench_shell --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include "chardata/strokedb.h"
+#include "platform/codepage.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(VEMO_PROGRAM_DIR);
+QString g_self;
+
+// 200 characters with a Big5 form, spread evenly over the database.
+QStringList sample_characters() {
+  QStringList all;
+  QFile index(kProgramDir + "/strokes-idx.dat");
+  if (!index.open(QIODevice::ReadOnly)) return all;
+  const QByteArray bytes = index.readAll();
+  for (qsizetype at = 0; at + kIndexRecordSize <= bytes.size(); at += kIndexRecordSize) {
+    const IndexRecord r = decode_index_record(bytes.constData() + at);
+    if (r.key_trad.size() == 6 && (r.key_trad[0] & 0x80))
+      all << platform::from_code_page(platform::kBig5, r.key_trad.left(2));
+  }
+  QStringList sample;
+  for (int i = 0; i < 200 && !all.isEmpty(); ++i) sample << all[i * all.size() / 200];
+  return sample;
+}
+
+struct Window {
+  QTemporaryDir documents;
+  platform::ScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+  Window() {
+    ShellEnvironment env;
+    env.program_dir = kProgramDir;
+    env.documents_dir = documents.path();
+    env.desktop_dir = documents.path();
+    env.dialogs = &dialogs;
+    env.use_clipboard = false;
+    form = std::make_unique<TForm1>(env);
+  }
+};
+
+void BM_ClipboardToEditView(benchmark::State& state) {
+  Window window;
+  const QStringList sample = sample_characters();
+  if (sample.size() < 200) return state.SkipWithError("strokes-idx.dat not built");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const QString c = sample[i++ % sample.size()];
+    clipboard->setText(c);
+    window.form->clipboard_changed();
+    if (window.form->current_zi_unicode != c) return state.SkipWithError("character not shown");
+  }
+  state.counters["characters"] = sample.size();
+}
+BENCHMARK(BM_ClipboardToEditView)->Unit(benchmark::kMillisecond);
+
+// Runs this program again as a child that builds one kind of window and quits.
+void run_child(benchmark::State& state, const char* kind) {
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess child;
+    child.start(g_self, {QStringLiteral("--child=") + kind});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+      return state.SkipWithError("child failed");
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+}
+void BM_StartUp_Vemo(benchmark::State& state) { run_child(state, "vemo"); }
+void BM_StartUp_Floor_BareQtWindow(benchmark::State& state) { run_child(state, "bare"); }
+BENCHMARK(BM_StartUp_Vemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUp_Floor_BareQtWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+int child_main(const QString& kind) {
+  if (kind == "bare") {
+    QMainWindow window;
+    window.setCentralWidget(new QLabel(QStringLiteral("好")));
+    window.show();
+    QCoreApplication::processEvents();
+    return 0;
+  }
+  Window window;
+  window.form->show();
+  QCoreApplication::processEvents();
+  return window.form->current_zi_unicode == QStringLiteral("好") ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  g_self = QCoreApplication::applicationFilePath();
+  for (int i = 1; i < argc; ++i)
+    if (QString(argv[i]).startsWith("--child=")) return child_main(QString(argv[i]).mid(8));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

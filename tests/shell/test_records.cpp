@@ -1,0 +1,408 @@
+// The configuration records prefer.cfg and config.dat, byte for byte, and sys.cfg.
+
+#include "platform/codepage.h"
+#include "shell/config_records.h"
+
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+// Hand-laid records, written from the record tables and not from the code under test.
+void put_string(QByteArray& record, int offset, const char* text) {
+  const int length = static_cast<int>(std::strlen(text));
+  record[offset] = static_cast<char>(length);
+  std::memcpy(record.data() + offset + 1, text, length);
+}
+
+void put_le32(QByteArray& record, int offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+QByteArray default_prefer_bytes() {
+  QByteArray record(192, '\0');
+  record[0] = 1;
+  put_string(record, 1, "english.txt");
+  put_string(record, 128, "strokes.cdf");
+  return record;
+}
+
+QByteArray default_config_bytes() {
+  QByteArray record(108, '\0');
+  put_le32(record, 0, 8);
+  put_le32(record, 4, 1);
+  put_le32(record, 8, 0x000000);
+  put_le32(record, 12, 0xC0C0C0);
+  record[16] = 1;
+  put_le32(record, 20, 2);
+  put_le32(record, 24, 0xFFAA00);
+  record[28] = 1;
+  put_le32(record, 32, 2);
+  put_le32(record, 36, 0xFF0000);
+  record[40] = 1;
+  put_le32(record, 44, 1);
+  put_le32(record, 48, 1);
+  put_string(record, 52, "arial");
+  put_le32(record, 96, 20);
+  record[100] = 0;
+  put_le32(record, 104, 2);
+  return record;
+}
+
+QByteArray with_le32(QByteArray record, int offset, uint32_t value) {
+  put_le32(record, offset, value);
+  return record;
+}
+
+QByteArray with_byte(QByteArray record, int offset, uint8_t value) {
+  record[offset] = static_cast<char>(value);
+  return record;
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray read_file(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class RecordsTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    platform::set_system_code_page(platform::kUtf8);
+  }
+  void cleanupTestCase() { platform::set_system_code_page(0); }
+
+  // --- prefer.cfg ---
+
+  void prefer_defaults_are_the_tabled_bytes() {
+    const PreferRec rec = PreferRec::defaults();
+    QCOMPARE(rec.bytes, default_prefer_bytes());
+    QCOMPARE(rec.lang_name(), QStringLiteral("english.txt"));
+    QCOMPARE(rec.user_lang_caption(), QString());
+    QCOMPARE(rec.encoding_choice(), 0);
+    QCOMPARE(rec.stroke_db(), QStringLiteral("strokes.cdf"));
+  }
+
+  void prefer_fields_sit_at_their_offsets() {
+    PreferRec rec = PreferRec::defaults();
+    rec.set_lang_name(QStringLiteral("mylang.txt"));
+    rec.set_user_lang_caption(QStringLiteral("Deutsch"));
+    rec.set_encoding_choice(-2);
+    rec.set_stroke_db(QStringLiteral("tstrokes.cdf"));
+
+    QByteArray expected(192, '\0');
+    expected[0] = 1;
+    put_string(expected, 1, "mylang.txt");
+    expected[12] = 't';  // the last byte of "english.txt" stays beyond the shorter name
+    put_string(expected, 62, "Deutsch");
+    put_le32(expected, 124, 0xFFFFFFFE);
+    put_string(expected, 128, "tstrokes.cdf");
+    QCOMPARE(rec.bytes, expected);
+
+    const RecordRead<PreferRec> read = decode_prefer_rec(rec.bytes);
+    QVERIFY2(read.record, qPrintable(read.error));
+    QCOMPARE(read.record->lang_name(), QStringLiteral("mylang.txt"));
+    QCOMPARE(read.record->user_lang_caption(), QStringLiteral("Deutsch"));
+    QCOMPARE(read.record->encoding_choice(), -2);
+    QCOMPARE(read.record->stroke_db(), QStringLiteral("tstrokes.cdf"));
+  }
+
+  void prefer_keeps_bytes_beyond_its_strings() {
+    // A record written by another program: junk after every string and in the paddings.
+    QByteArray bytes = default_prefer_bytes();
+    for (int i = 0; i < 192; ++i)
+      if (bytes[i] == 0) bytes[i] = static_cast<char>(0xA0 + i % 16);
+    put_string(bytes, 1, "lang.txt");
+    put_string(bytes, 62, "");
+    put_le32(bytes, 124, 4);
+    put_string(bytes, 128, "strokes.cdf");
+
+    const RecordRead<PreferRec> read = decode_prefer_rec(bytes);
+    QVERIFY2(read.record, qPrintable(read.error));
+    QCOMPARE(read.record->bytes, bytes);
+    QCOMPARE(read.record->lang_name(), QStringLiteral("lang.txt"));
+
+    PreferRec rec = *read.record;
+    rec.set_lang_name(QStringLiteral("en"));
+    QByteArray expected = bytes;
+    expected[1] = 2;
+    expected[2] = 'e';
+    expected[3] = 'n';
+    QCOMPARE(rec.bytes, expected);
+
+    // and through the file: written whole, read back the same
+    QVERIFY(write_record_file(path("keep.cfg"), rec.bytes).isEmpty());
+    QCOMPARE(read_file(path("keep.cfg")), expected);
+    QCOMPARE(read_prefer_file(path("keep.cfg")).record->bytes, expected);
+  }
+
+  void prefer_strings_are_cut_to_sixty_bytes_by_whole_characters() {
+    PreferRec rec = PreferRec::defaults();
+    rec.set_user_lang_caption(QString(70, QLatin1Char('x')));
+    QCOMPARE(rec.user_lang_caption(), QString(60, QLatin1Char('x')));
+    QCOMPARE(static_cast<uint8_t>(rec.bytes[62]), 60);
+    QCOMPARE(rec.bytes.size(), 192);
+    QCOMPARE(rec.bytes.mid(124, 4), QByteArray(4, '\0'));  // the encoding is not touched
+
+    // 21 three-byte characters are 63 bytes: 20 of them fit
+    rec.set_user_lang_caption(QString(21, QChar(0x4E2D)));
+    QCOMPARE(rec.user_lang_caption(), QString(20, QChar(0x4E2D)));
+    QCOMPARE(static_cast<uint8_t>(rec.bytes[62]), 60);
+  }
+
+  void a_record_never_read_takes_fields() {
+    PreferRec rec;
+    QCOMPARE(rec.lang_name(), QString());
+    rec.set_stroke_db(QStringLiteral("tstrokes.cdf"));
+    QCOMPARE(rec.bytes.size(), 192);
+    QCOMPARE(rec.stroke_db(), QStringLiteral("tstrokes.cdf"));
+  }
+
+  void prefer_accepts_any_encoding_choice_data() {
+    QTest::addColumn<int>("choice");
+    for (int choice : {0, 1, 2, 3, 4, 5, 6, -1, 1000}) QTest::addRow("%d", choice) << choice;
+  }
+  void prefer_accepts_any_encoding_choice() {
+    QFETCH(int, choice);
+    const RecordRead<PreferRec> read =
+        decode_prefer_rec(with_le32(default_prefer_bytes(), 124, static_cast<uint32_t>(choice)));
+    QVERIFY2(read.record, qPrintable(read.error));
+    QCOMPARE(read.record->encoding_choice(), choice);
+  }
+
+  void damaged_prefer_records_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("mentions");
+    const QByteArray good = default_prefer_bytes();
+    QTest::newRow("empty") << QByteArray() << "0 bytes";
+    QTest::newRow("one byte short") << good.left(191) << "191 bytes";
+    QTest::newRow("language name length 61") << with_byte(good, 1, 61) << "language file name";
+    QTest::newRow("caption length 255") << with_byte(good, 62, 255) << "caption";
+    QTest::newRow("database name length 61") << with_byte(good, 128, 61) << "stroke database";
+  }
+  void damaged_prefer_records() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mentions);
+    const RecordRead<PreferRec> read = decode_prefer_rec(bytes);
+    QVERIFY(!read.record);
+    QVERIFY2(read.error.contains(mentions), qPrintable(read.error));
+  }
+
+  void prefer_string_of_exactly_sixty_bytes_is_whole() {
+    QByteArray bytes = default_prefer_bytes();
+    put_string(bytes, 62, QByteArray(60, 'c').constData());
+    const RecordRead<PreferRec> read = decode_prefer_rec(bytes);
+    QVERIFY2(read.record, qPrintable(read.error));
+    QCOMPARE(read.record->user_lang_caption(), QString(60, QLatin1Char('c')));
+  }
+
+  // --- config.dat ---
+
+  void config_defaults_are_the_tabled_bytes() {
+    QCOMPARE(ConfigRec().encode(), default_config_bytes());
+    const RecordRead<ConfigRec> read = decode_config_rec(default_config_bytes());
+    QVERIFY2(read.record, qPrintable(read.error));
+    QVERIFY(*read.record == ConfigRec());
+  }
+
+  void config_fields_sit_at_their_offsets() {
+    ConfigRec rec;
+    rec.pics_per_row = 15;
+    rec.stroke_colour_mode = 0;
+    rec.main_colour = 0x00123456;
+    rec.base_glyph_colour = 0x00ABCDEF;
+    rec.show_grid_lines = false;
+    rec.grid_line_style = 1;
+    rec.grid_colour = 0x00010203;
+    rec.show_base_glyph = false;
+    rec.strokes_per_picture = 0;
+    rec.second_colour = 0x00FEDCBA;
+    rec.show_numbers = false;
+    rec.numeral_style = 0;
+    rec.number_format = 0;
+    rec.number_font = QStringLiteral("新細明體");
+    rec.number_font_size = 1;
+    rec.number_font_style = 1 | 4 | 8;
+    rec.number_align = 0;
+
+    QByteArray expected(108, '\0');
+    put_le32(expected, 0, 15);
+    put_le32(expected, 8, 0x00123456);
+    put_le32(expected, 12, 0x00ABCDEF);
+    put_le32(expected, 20, 1);
+    put_le32(expected, 24, 0x00010203);
+    put_le32(expected, 36, 0x00FEDCBA);
+    put_string(expected, 52, "新細明體");  // UTF-8, the system code page of this test
+    put_le32(expected, 96, 1);
+    expected[100] = 13;
+    QCOMPARE(rec.encode(), expected);
+
+    const RecordRead<ConfigRec> read = decode_config_rec(expected);
+    QVERIFY2(read.record, qPrintable(read.error));
+    QVERIFY(*read.record == rec);
+  }
+
+  void config_font_name_is_cut_to_forty_bytes() {
+    ConfigRec rec;
+    rec.number_font = QString(45, QLatin1Char('f'));
+    const QByteArray bytes = rec.encode();
+    QCOMPARE(bytes.size(), 108);
+    QCOMPARE(static_cast<uint8_t>(bytes[52]), 40);
+    QCOMPARE(bytes.mid(93, 3), QByteArray(3, '\0'));  // the padding after the field stays
+    QCOMPARE(decode_config_rec(bytes).record->number_font, QString(40, QLatin1Char('f')));
+  }
+
+  void config_values_at_the_ends_of_their_lists_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    QTest::newRow("one picture per row") << 0 << 1;
+    QTest::newRow("fifteen pictures per row") << 0 << 15;
+    QTest::newRow("black strokes") << 4 << 2;
+    QTest::newRow("solid grid lines") << 20 << 0;
+    QTest::newRow("base glyph only") << 32 << 0;
+    QTest::newRow("Chinese numerals") << 44 << 0;
+    QTest::newRow("number between texts") << 48 << 0;
+    QTest::newRow("left aligned") << 104 << 0;
+    QTest::newRow("font size 1") << 96 << 1;
+  }
+  void config_values_at_the_ends_of_their_lists() {
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    const RecordRead<ConfigRec> read =
+        decode_config_rec(with_le32(default_config_bytes(), offset, static_cast<uint32_t>(value)));
+    QVERIFY2(read.record, qPrintable(read.error));
+    QCOMPARE(read.record->encode().mid(offset, 4), with_le32(QByteArray(4, '\0'), 0, value));
+  }
+
+  void damaged_config_records_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("mentions");
+    const QByteArray good = default_config_bytes();
+    QTest::newRow("empty") << QByteArray() << "0 bytes";
+    QTest::newRow("one byte short") << good.left(107) << "107 bytes";
+    QTest::newRow("no pictures per row") << with_le32(good, 0, 0) << "pictures per row";
+    QTest::newRow("sixteen pictures per row") << with_le32(good, 0, 16) << "pictures per row";
+    QTest::newRow("negative pictures per row") << with_le32(good, 0, 0xFFFFFFFF) << "-1";
+    QTest::newRow("stroke colour mode 3") << with_le32(good, 4, 3) << "stroke colour mode";
+    QTest::newRow("grid line style 3") << with_le32(good, 20, 3) << "grid line style";
+    QTest::newRow("strokes per picture 3") << with_le32(good, 32, 3) << "strokes per picture";
+    QTest::newRow("numeral style 2") << with_le32(good, 44, 2) << "numeral style";
+    QTest::newRow("number format 2") << with_le32(good, 48, 2) << "number format";
+    QTest::newRow("number align 3") << with_le32(good, 104, 3) << "alignment";
+    QTest::newRow("font name length 41") << with_byte(good, 52, 41) << "font name";
+    QTest::newRow("font size 0") << with_le32(good, 96, 0) << "font size";
+    QTest::newRow("font size negative") << with_le32(good, 96, 0xFFFFFFF6) << "-10";
+  }
+  void damaged_config_records() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mentions);
+    const RecordRead<ConfigRec> read = decode_config_rec(bytes);
+    QVERIFY(!read.record);
+    QVERIFY2(read.error.contains(mentions), qPrintable(read.error));
+  }
+
+  // --- the files ---
+
+  void damaged_file_is_reported_by_name_and_left_as_it_is() {
+    const QByteArray damaged = default_config_bytes().left(60);
+    write_file(path("config.dat"), damaged);
+    const RecordRead<ConfigRec> read = read_config_file(path("config.dat"));
+    QVERIFY(!read.record);
+    QVERIFY2(read.error.contains(path("config.dat")), qPrintable(read.error));
+    QVERIFY2(read.error.contains(QStringLiteral("60 bytes")), qPrintable(read.error));
+    QCOMPARE(read_file(path("config.dat")), damaged);
+
+    const RecordRead<PreferRec> missing = read_prefer_file(path("no such prefer.cfg"));
+    QVERIFY(!missing.record);
+    QVERIFY2(missing.error.contains(QStringLiteral("no such prefer.cfg")),
+             qPrintable(missing.error));
+  }
+
+  void record_file_that_cannot_be_written_keeps_the_old_one() {
+    // A file where the folder should be: the record cannot be written, whoever runs this.
+    write_file(path("not a folder"), "x");
+    const QString error =
+        write_record_file(path("not a folder/prefer.cfg"), PreferRec::defaults().bytes);
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(QStringLiteral("prefer.cfg")), qPrintable(error));
+    QCOMPARE(read_file(path("not a folder")), QByteArray("x"));
+  }
+
+  // --- sys.cfg ---
+
+  void missing_sys_cfg_is_created_with_the_default_folder() {
+    const QString file = path("created/sys.cfg");
+    QVERIFY(QDir().mkpath(path("created")));
+    QString error = QStringLiteral("stale");
+    const QString folder = read_or_create_sys_cfg(file, QStringLiteral("/home/u/Desktop"),
+                                                  QStringLiteral("/home/u/Documents"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(folder, QStringLiteral("/home/u/Desktop"));
+    QCOMPARE(read_file(file), QByteArray("/home/u/Desktop\r\n"));
+    // and read back on the next start, unchanged: here the folder does not exist
+    QCOMPARE(read_or_create_sys_cfg(file, QStringLiteral("/elsewhere"), QString(), &error),
+             QStringLiteral("/"));
+    QCOMPARE(read_file(file), QByteArray("/home/u/Desktop\r\n"));
+  }
+
+  void sys_cfg_first_line_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>(
+        "expected");  // "<dir>" is the existing folder, "<docs>" the documents
+    QTest::newRow("existing folder, CR LF") << QByteArray("<dir>\r\nsecond line\r\n") << "<dir>";
+    QTest::newRow("existing folder, LF") << QByteArray("<dir>\nx\n") << "<dir>";
+    QTest::newRow("existing folder, no line end") << QByteArray("<dir>") << "<dir>";
+    QTest::newRow("blanks around") << QByteArray("  <dir>\t \r\n") << "<dir>";
+    QTest::newRow("folder gone") << QByteArray("<dir>/gone\r\n") << "/";
+    QTest::newRow("personal") << QByteArray("personal\r\n") << "<docs>/";
+    QTest::newRow("PERSONAL") << QByteArray(" PERSONAL \r\n") << "<docs>/";
+    QTest::newRow("empty line") << QByteArray("\r\n<dir>\r\n") << "<docs>/";
+    QTest::newRow("empty file") << QByteArray() << "<docs>/";
+  }
+  void sys_cfg_first_line() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    const QString existing = path("out folder 出");
+    QVERIFY(QDir().mkpath(existing));
+    const QString docs = path("docs");
+    content.replace("<dir>", existing.toUtf8());
+    expected.replace(QStringLiteral("<dir>"), existing).replace(QStringLiteral("<docs>"), docs);
+
+    const QString file = path("sys.cfg");
+    write_file(file, content);
+    QString error = QStringLiteral("stale");
+    QCOMPARE(read_or_create_sys_cfg(file, QStringLiteral("/desktop"), docs, &error), expected);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(read_file(file), content);  // reading never rewrites the file
+  }
+
+  void sys_cfg_that_cannot_be_created_is_reported() {
+    write_file(path("blocker"), "x");
+    QString error;
+    const QString folder = read_or_create_sys_cfg(path("blocker/sys.cfg"),
+                                                  QStringLiteral("/desktop"), QString(), &error);
+    QCOMPARE(folder, QStringLiteral("/desktop"));
+    QVERIFY2(error.contains(QStringLiteral("sys.cfg")), qPrintable(error));
+  }
+
+  void write_sys_cfg_writes_one_line() {
+    QVERIFY(write_sys_cfg(path("w.cfg"), QStringLiteral("/pics/圖/")).isEmpty());
+    QCOMPARE(read_file(path("w.cfg")), QStringLiteral("/pics/圖/\r\n").toUtf8());
+  }
+};
+
+QTEST_GUILESS_MAIN(RecordsTest)
+#include "test_records.moc"

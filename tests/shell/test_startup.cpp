@@ -1,0 +1,547 @@
+// The main window's start-up in a fresh home: folders, configuration files, initial state,
+// the choices read from prefer.cfg, and what missing or damaged files do. Also the window's
+// placement, the settings saved later, and the question on closing.
+
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QByteArray read_file(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool write_file(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A program folder of links to the real one (so that single files can be taken away or
+// replaced), an empty documents folder and a desktop folder.
+class Home {
+ public:
+  Home() {
+    program = root_.filePath(QStringLiteral("program"));
+    documents = root_.filePath(QStringLiteral("Documents"));
+    desktop = root_.filePath(QStringLiteral("Desktop"));
+    QDir().mkpath(program);
+    QDir().mkpath(documents);
+    QDir().mkpath(desktop);
+    const QDir real(QStringLiteral(VEMO_PROGRAM_DIR));
+    for (const QFileInfo& file : real.entryInfoList(QDir::Files))
+      QFile::link(file.absoluteFilePath(), program + QLatin1Char('/') + file.fileName());
+  }
+
+  bool valid() const { return root_.isValid(); }
+  bool has_program_file(const QString& name) const {
+    return QFileInfo::exists(program + QLatin1Char('/') + name);
+  }
+  void remove_program_file(const QString& name) const {
+    QFile::remove(program + QLatin1Char('/') + name);
+  }
+  bool replace_program_file(const QString& name, const QByteArray& bytes) const {
+    remove_program_file(name);
+    return write_file(program + QLatin1Char('/') + name, bytes);
+  }
+  QString user_data() const { return documents + QStringLiteral("/scv user data/"); }
+  QString conf(const QString& name = {}) const {
+    return user_data() + QStringLiteral("conf/") + name;
+  }
+  // Puts a configuration file in place before the window starts.
+  bool put_conf(const QString& name, const QByteArray& bytes) const {
+    return QDir().mkpath(conf()) && write_file(conf(name), bytes);
+  }
+
+  std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs,
+                                std::optional<QString> documents_override = {}) const {
+    ShellEnvironment env;
+    env.program_dir = program;
+    env.documents_dir = documents_override.value_or(documents);
+    env.desktop_dir = desktop;
+    env.screen_size = QSize(1280, 1024);
+    env.dialogs = &dialogs;
+    env.use_clipboard = false;
+    return std::make_unique<TForm1>(env);
+  }
+
+  QString program, documents, desktop;
+
+ private:
+  QTemporaryDir root_;
+};
+
+QByteArray prefer_with(const std::function<void(PreferRec&)>& change) {
+  PreferRec rec = PreferRec::defaults();
+  change(rec);
+  return rec.bytes;
+}
+
+bool shown_contains(const platform::ScriptedDialogs& dialogs, const QString& part) {
+  for (const QString& text : dialogs.shown)
+    if (text.contains(part)) return true;
+  return false;
+}
+
+QString checked_entries(const QList<QAction*>& entries) {
+  QStringList names;
+  for (const QAction* entry : entries)
+    if (entry->isChecked()) names << entry->objectName();
+  return names.join(QLatin1Char(','));
+}
+
+constexpr int kFar = 99999;
+
+const QString kFatalLanguage =
+    QStringLiteral("嚴重錯誤:找不到有關語言檔案! (Fatal Error : Needed language file not found!)");
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { platform::set_system_code_page(platform::kUtf8); }
+  void cleanupTestCase() { platform::set_system_code_page(0); }
+
+  void first_run_creates_folders_and_default_files() {
+    Home home;
+    QVERIFY(home.valid());
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(QLatin1Char('|'))));
+    QVERIFY(!w->startup_failed);
+    QVERIFY(!w->end_requested);
+    for (const char* folder : {"conf", "tmp", "udefined"})
+      QVERIFY2(QFileInfo(home.user_data() + folder).isDir(), folder);
+    QCOMPARE(w->conf_dir, home.conf());
+    QCOMPARE(w->tmp_dir, home.user_data() + QStringLiteral("tmp/"));
+    QCOMPARE(w->udefined_dir, home.user_data() + QStringLiteral("udefined/"));
+    QCOMPARE(w->program_dir, home.program + QLatin1Char('/'));
+
+    QCOMPARE(read_file(home.conf(QStringLiteral("prefer.cfg"))), PreferRec::defaults().bytes);
+    QCOMPARE(read_file(home.conf(QStringLiteral("config.dat"))), ConfigRec().encode());
+    QCOMPARE(read_file(home.conf(QStringLiteral("sys.cfg"))), (home.desktop + "\r\n").toUtf8());
+    QCOMPARE(w->output_dir, home.desktop + QLatin1Char('/'));  // the pad adds the "/"
+
+    // The menu's check marks and the window's state.
+    for (QAction* entry : {w->N2, w->N13, w->n18, w->N20, w->N5, w->N42, w->N50, w->N33})
+      QVERIFY2(entry->isChecked(), qPrintable(entry->objectName()));
+    for (QAction* entry : {w->N41, w->N31, w->N32, w->n35, w->n36, w->n37, w->n60})
+      QVERIFY2(!entry->isChecked(), qPrintable(entry->objectName()));
+    QVERIFY(w->autodetect_encoding);
+    QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w->palette().color(QPalette::Window), QColor(0x00, 0x80, 0x80));
+    QVERIFY(!w->N47->isVisible());  // no configuration program in the folder
+    QVERIFY(w->N26->isVisible());
+    QVERIFY(!w->saveshapes1->isVisible());
+    QCOMPARE(w->stroke_db_name, QStringLiteral("strokes.cdf"));
+    QCOMPARE(w->stroke_idx_name, QStringLiteral("strokes-idx.dat"));
+    QVERIFY(w->stroke_db_present);
+    QCOMPARE(w->grid_style_value, 1);
+    QCOMPARE(w->flash_times_value, 3);
+    QVERIFY(w->intake_enabled);
+    QVERIFY(!w->strokes_modified);
+    QCOMPARE(w->pad_width, 200);
+    QCOMPARE(w->pad_height, 200);
+    QVERIFY(w->config_rec == ConfigRec());
+
+    // English texts, the caption from the language file.
+    QCOMPARE(w->lang_file, QStringLiteral("english.txt"));
+    const QString caption = w->get_lang_text(QStringLiteral("9000"));
+    QVERIFY(!caption.isEmpty());
+    QCOMPARE(w->windowTitle(), caption);
+    for (const QChar c : caption) QVERIFY2(c.unicode() < 0x2E80, qPrintable(caption));
+
+    // The first character is shown, and the window stands at the bottom right.
+    QVERIFY(w->pad_player);
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("好"));
+    const QRect frame = w->frameGeometry();
+    QCOMPARE(frame.left(), 1280 - frame.width() - 3);
+    QCOMPARE(frame.top(), 1024 - frame.height() - 35);
+  }
+
+  void damaged_configuration_files_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray prefer = PreferRec::defaults().bytes;
+    const QByteArray config = ConfigRec().encode();
+    QByteArray long_name = prefer;
+    long_name[1] = static_cast<char>(200);
+    QByteArray no_pictures = config;
+    no_pictures[0] = 0;
+    QByteArray bad_align = config;
+    bad_align[104] = 7;
+    QTest::newRow("prefer.cfg short") << "prefer.cfg" << prefer.left(50);
+    QTest::newRow("prefer.cfg empty") << "prefer.cfg" << QByteArray();
+    QTest::newRow("prefer.cfg name too long") << "prefer.cfg" << long_name;
+    QTest::newRow("config.dat short") << "config.dat" << config.left(107);
+    QTest::newRow("config.dat no pictures per row") << "config.dat" << no_pictures;
+    QTest::newRow("config.dat alignment 7") << "config.dat" << bad_align;
+  }
+  void damaged_configuration_files() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    Home home;
+    QVERIFY(home.put_conf(file, bytes));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    // One clear message naming the file; the file stays as it was; defaults are used.
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown[0].contains(home.conf(file)), qPrintable(dialogs.shown[0]));
+    QCOMPARE(read_file(home.conf(file)), bytes);
+    QVERIFY(!w->end_requested);
+    QVERIFY(!w->startup_failed);
+    QCOMPARE(w->prefer_rec.bytes, PreferRec::defaults().bytes);
+    QVERIFY(w->config_rec == ConfigRec());
+    QCOMPARE(w->lang_file, QStringLiteral("english.txt"));
+    QVERIFY(w->N50->isChecked());
+    // the other file is created as usual
+    const QString other = file == QLatin1String("prefer.cfg") ? QStringLiteral("config.dat")
+                                                              : QStringLiteral("prefer.cfg");
+    QCOMPARE(read_file(home.conf(other)).size(), other == QLatin1String("prefer.cfg") ? 192 : 108);
+  }
+
+  void a_changed_preference_replaces_a_damaged_prefer_cfg() {
+    Home home;
+    QVERIFY(home.put_conf(QStringLiteral("prefer.cfg"), "short"));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QCOMPARE(read_file(home.conf(QStringLiteral("prefer.cfg"))), QByteArray("short"));
+
+    w->n60->trigger();  // the user chooses GB
+    QCOMPARE(read_file(home.conf(QStringLiteral("prefer.cfg"))),
+             prefer_with([](PreferRec& r) { r.set_encoding_choice(5); }));
+  }
+
+  void missing_or_bad_program_files_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QByteArray>("content");  // what replaces the file when it is not removed
+    QTest::addColumn<QString>("message");     // <id> stands for the language text of id
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("no strokes.cdf")
+        << "strokes.cdf" << true << QByteArray() << "<1009>" << true << true;
+    QTest::newRow("no language file")
+        << "english.txt" << true << QByteArray() << kFatalLanguage << false << true;
+    QTest::newRow("no textlist.txt")
+        << "textlist.txt" << true << QByteArray() << "<1013>:textlist.txt" << false << true;
+    QTest::newRow("textlist.txt of three letters")
+        << "textlist.txt" << false << QByteArray(" abc \r\nlong enough second line\r\n")
+        << "<1033>:textlist.txt  <1034>" << false << true;
+    QTest::newRow("empty textlist.txt") << "textlist.txt" << false << QByteArray()
+                                        << "<1033>:textlist.txt  <1034>" << false << true;
+    QTest::newRow("textlist.txt of four letters")
+        << "textlist.txt" << false << QByteArray("  abcd  \n") << QString() << false << false;
+    QTest::newRow("no strokes-idx.dat")
+        << "strokes-idx.dat" << true << QByteArray() << "form create    " << true << true;
+  }
+  void missing_or_bad_program_files() {
+    QFETCH(QString, file);
+    QFETCH(bool, remove);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(bool, failed);
+    QFETCH(bool, ends);
+    Home home;
+    QVERIFY(home.has_program_file(file));
+    if (remove)
+      home.remove_program_file(file);
+    else
+      QVERIFY(home.replace_program_file(file, content));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QCOMPARE(w->startup_failed, failed);
+    QCOMPARE(w->end_requested, ends);
+    if (message.isEmpty()) {
+      QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(QLatin1Char('|'))));
+      return;
+    }
+    for (const char* id : {"1009", "1013", "1033", "1034"}) {
+      const QString key = QStringLiteral("<%1>").arg(QLatin1String(id));
+      if (!message.contains(key)) continue;
+      const QString text = w->get_lang_text(QLatin1String(id));
+      QVERIFY2(!text.isEmpty(), id);
+      message.replace(key, text);
+    }
+    QVERIFY2(shown_contains(dialogs, message), qPrintable(message + QStringLiteral(" not in ") +
+                                                          dialogs.shown.join(QLatin1Char('|'))));
+  }
+
+  void documents_folder_unknown_ends_the_program() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs, QString());
+    QCOMPARE(dialogs.shown,
+             QStringList{QStringLiteral("Could not find MyDocuments folder location.")});
+    QVERIFY(w->end_requested);
+    QVERIFY(w->startup_failed);
+  }
+
+  void user_folders_that_cannot_be_created() {
+    Home home;
+    // A file where the folder should be: no folder can be made there, whoever runs this.
+    QVERIFY(write_file(home.documents + QStringLiteral("/scv user data"), "x"));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    // The first message names the folders (the pad may report later that its work files
+    // cannot be written).
+    QVERIFY(!dialogs.shown.isEmpty());
+    for (const char* folder : {"conf", "tmp", "udefined"})
+      QVERIFY2(dialogs.shown[0].contains(home.user_data() + QLatin1String(folder)),
+               qPrintable(dialogs.shown[0]));
+    QVERIFY(!w->end_requested);
+    QVERIFY(!w->startup_failed);
+    QVERIFY(w->pad_player);
+    QCOMPARE(w->output_dir, home.desktop + QLatin1Char('/'));
+    QCOMPARE(w->prefer_rec.bytes, PreferRec::defaults().bytes);
+    // later changes are kept for the session only, without a message each time
+    const qsizetype messages = dialogs.shown.size();
+    w->n37->trigger();
+    QCOMPARE(w->prefer_rec.encoding_choice(), 4);
+    QCOMPARE(dialogs.shown.size(), messages);
+  }
+
+  void encoding_entry_from_prefer_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<int>("mode");  // -1: not checked (autodetection may change it)
+    QTest::newRow("0 Autodetect") << 0 << "N50" << -1;
+    QTest::newRow("1 Unicode (Traditional)") << 1 << "n35" << 1;
+    QTest::newRow("2 Unicode (Simplified)") << 2 << "n36" << 2;
+    QTest::newRow("3 none") << 3 << "" << 5;
+    QTest::newRow("4 Big 5") << 4 << "n37" << 4;
+    QTest::newRow("5 GB") << 5 << "n60" << 5;
+    QTest::newRow("-1 none") << -1 << "" << 5;
+    QTest::newRow("77 none") << 77 << "" << 5;
+  }
+  void encoding_entry_from_prefer() {
+    QFETCH(int, choice);
+    QFETCH(QString, checked);
+    QFETCH(int, mode);
+    Home home;
+    const QByteArray prefer = prefer_with([&](PreferRec& r) { r.set_encoding_choice(choice); });
+    QVERIFY(home.put_conf(QStringLiteral("prefer.cfg"), prefer));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(QLatin1Char('|'))));
+    QCOMPARE(checked_entries({w->N50, w->n35, w->n36, w->n37, w->n60, w->n61}), checked);
+    QCOMPARE(w->autodetect_encoding, choice == 0);
+    if (mode >= 0) QCOMPARE(w->encoding_mode, mode);
+    QCOMPARE(read_file(home.conf(QStringLiteral("prefer.cfg"))), prefer);  // the choice is kept
+  }
+
+  void stroke_database_from_prefer_data() {
+    QTest::addColumn<QString>("stroke_db");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<bool>("traditional");
+    QTest::newRow("traditional") << "tstrokes.cdf"
+                                 << "tstrokes.cdf"
+                                 << "tstrokes-idx.dat" << true;
+    QTest::newRow("traditional with blanks") << " tstrokes.cdf  "
+                                             << "tstrokes.cdf"
+                                             << "tstrokes-idx.dat" << true;
+    QTest::newRow("simplified") << "strokes.cdf"
+                                << "strokes.cdf"
+                                << "strokes-idx.dat" << false;
+    QTest::newRow("unknown keeps simplified") << "other.cdf"
+                                              << "strokes.cdf"
+                                              << "strokes-idx.dat" << false;
+    QTest::newRow("empty keeps simplified") << ""
+                                            << "strokes.cdf"
+                                            << "strokes-idx.dat" << false;
+  }
+  void stroke_database_from_prefer() {
+    QFETCH(QString, stroke_db);
+    QFETCH(QString, name);
+    QFETCH(QString, index);
+    QFETCH(bool, traditional);
+    Home home;
+    QVERIFY(home.put_conf(QStringLiteral("prefer.cfg"),
+                          prefer_with([&](PreferRec& r) { r.set_stroke_db(stroke_db); })));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QCOMPARE(w->stroke_db_name, name);
+    QCOMPARE(w->stroke_idx_name, index);
+    QCOMPARE(w->N41->isChecked(), traditional);
+    QCOMPARE(w->N42->isChecked(), !traditional);
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("好"));  // 好 is in both databases
+  }
+
+  void language_from_prefer_data() {
+    QTest::addColumn<QString>("lang_name");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("traditional Chinese") << "lang.txt"
+                                         << "N31";
+    QTest::newRow("simplified Chinese") << "lang-gb.txt"
+                                        << "N32";
+    QTest::newRow("English") << "english.txt"
+                             << "N33";
+    QTest::newRow("the user's language") << "mylang.txt"
+                                         << "";
+  }
+  void language_from_prefer() {
+    QFETCH(QString, lang_name);
+    QFETCH(QString, checked);
+    Home home;
+    if (lang_name == QLatin1String("mylang.txt"))
+      QVERIFY(home.replace_program_file(lang_name,
+                                        read_file(home.program + QStringLiteral("/english.txt"))));
+    QVERIFY(home.has_program_file(lang_name));
+    QVERIFY(home.put_conf(QStringLiteral("prefer.cfg"), prefer_with([&](PreferRec& r) {
+                            r.set_lang_name(lang_name);
+                            r.set_user_lang_caption(QStringLiteral("My language"));
+                          })));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(QLatin1Char('|'))));
+    QCOMPARE(w->lang_file, lang_name);
+    QCOMPARE(checked_entries({w->N31, w->N32, w->N33, w->N45}), checked);
+    if (checked.isEmpty()) {  // the user language's entry carries its stored caption
+      QVERIFY(w->N45->isVisible());
+      QCOMPARE(w->N45->text(), QStringLiteral("My language"));
+    }
+    QVERIFY(!w->get_lang_text(QStringLiteral("9000")).isEmpty());
+    QCOMPARE(w->windowTitle(), w->get_lang_text(QStringLiteral("9000")));
+    QVERIFY(!w->end_requested);
+  }
+
+  void existing_files_are_read_not_rewritten() {
+    Home home;
+    ConfigRec config;
+    config.pics_per_row = 3;
+    config.second_colour = 0x0000FF;
+    config.number_font = QStringLiteral("simhei");
+    QVERIFY(home.put_conf(QStringLiteral("config.dat"), config.encode()));
+    const QString out = home.desktop + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(home.put_conf(QStringLiteral("sys.cfg"), (out + "\r\n").toUtf8()));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QVERIFY(w->config_rec == config);
+    QCOMPARE(w->output_dir, out + QLatin1Char('/'));
+    QCOMPARE(read_file(home.conf(QStringLiteral("config.dat"))), config.encode());
+    QCOMPARE(read_file(home.conf(QStringLiteral("sys.cfg"))), (out + "\r\n").toUtf8());
+  }
+
+  void configuration_program_entry_shows_when_the_program_is_there() {
+    Home home;
+    QVERIFY(home.replace_program_file(QStringLiteral("config"), "#!/bin/sh\n"));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QVERIFY(w->N47->isVisible());
+    QVERIFY(w->N48->isVisible());
+  }
+
+  void place_window_keeps_the_window_on_screen_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");  // kFar stands for the rightmost or lowest place
+    QTest::newRow("on screen") << QPoint(100, 200) << QPoint(100, 200);
+    QTest::newRow("past the right edge") << QPoint(1270, 200) << QPoint(kFar, 200);
+    QTest::newRow("past the bottom") << QPoint(100, 1000) << QPoint(100, kFar);
+    QTest::newRow("past both") << QPoint(1200, 990) << QPoint(kFar, kFar);
+    QTest::newRow("above the top") << QPoint(100, -40) << QPoint(100, 5);
+    QTest::newRow("left of the screen stays") << QPoint(-50, 200) << QPoint(-50, 200);
+  }
+  void place_window_keeps_the_window_on_screen() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    const QSize size = w->frameGeometry().size();
+    if (to.x() == kFar) to.setX(1280 - size.width() - 3);
+    if (to.y() == kFar) to.setY(1024 - size.height() - 35);
+    w->move(from);
+    w->place_window(false);
+    QCOMPARE(w->frameGeometry().topLeft(), to);
+  }
+
+  void updatecfg_hands_the_settings_on_and_writes_them() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    ConfigRec config;
+    config.second_colour = 0x00123456;
+    config.number_align = 0;
+    w->updatecfg(QStringLiteral("/pictures"), config);
+    QVERIFY(w->config_rec == config);
+    QCOMPARE(w->output_dir, QStringLiteral("/pictures"));
+    QCOMPARE(read_file(home.conf(QStringLiteral("config.dat"))), config.encode());
+    QVERIFY(w->pad_player);
+    QCOMPARE(w->pad_player->highlight_colour, 0x00123456u);
+    QCOMPARE(w->pad_player->output_folder, QStringLiteral("/pictures/"));
+    QVERIFY(dialogs.shown.isEmpty());
+
+    // a config.dat that cannot be replaced is reported
+    QVERIFY(QFile::remove(home.conf(QStringLiteral("config.dat"))));
+    QVERIFY(QDir().mkpath(home.conf(QStringLiteral("config.dat"))));
+    w->updatecfg(QStringLiteral("/pictures"), ConfigRec());
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown[0].contains(QStringLiteral("config.dat")), qPrintable(dialogs.shown[0]));
+  }
+
+  void closing_asks_to_save_modified_strokes_data() {
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("folder_blocked");
+    QTest::addColumn<QStringList>("shown");  // language ids, or "error"
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("not modified") << false << true << false << QStringList{} << false;
+    QTest::newRow("modified, yes") << true << true << false << QStringList{"1001", "1002"} << true;
+    QTest::newRow("modified, no") << true << false << false << QStringList{"1001"} << false;
+    QTest::newRow("modified, folder blocked")
+        << true << true << true << QStringList{"1001", "error"} << false;
+  }
+  void closing_asks_to_save_modified_strokes() {
+    QFETCH(bool, modified);
+    QFETCH(bool, yes);
+    QFETCH(bool, folder_blocked);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, saved);
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QVERIFY(w->pad_player);
+    QCOMPARE(w->custom_name(), QStringLiteral("597D"));
+    const QString udefined = home.user_data() + QStringLiteral("udefined");
+    if (folder_blocked) {
+      QVERIFY(QDir(udefined).removeRecursively());
+      QVERIFY(write_file(udefined, "x"));
+    }
+
+    w->strokes_modified = modified;
+    dialogs.answers.push_back(yes);
+    w->close_requested();
+
+    QCOMPARE(dialogs.shown.size(), shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+      if (shown[i] == QLatin1String("error"))
+        QVERIFY2(!dialogs.shown[i].isEmpty(), "an error text");
+      else
+        QCOMPARE(dialogs.shown[i], w->get_lang_text(shown[i]));
+    }
+    const QString file = udefined + QStringLiteral("/597D.wrt");
+    QCOMPARE(QFileInfo(file).isFile(), saved);
+    if (saved) QVERIFY(read_file(file).size() > 0);
+  }
+};
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
