@@ -22,6 +22,7 @@ namespace {
 
 const QString kProgramDir = QStringLiteral(VEMO_PROGRAM_DIR);
 QString g_self;
+QTemporaryDir* g_documents = nullptr;  // the returning user's documents, shared by children
 
 // 200 characters with a Big5 form, spread evenly over the database.
 QStringList sample_characters() {
@@ -40,14 +41,16 @@ QStringList sample_characters() {
 }
 
 struct Window {
-  QTemporaryDir documents;
+  QTemporaryDir fresh_documents;
   platform::ScriptedDialogs dialogs;
   std::unique_ptr<TForm1> form;
-  Window() {
+  // In a fresh documents folder, or in the given one (as a returning user's).
+  explicit Window(const QString& documents = {}) {
+    const QString folder = documents.isEmpty() ? fresh_documents.path() : documents;
     ShellEnvironment env;
     env.program_dir = kProgramDir;
-    env.documents_dir = documents.path();
-    env.desktop_dir = documents.path();
+    env.documents_dir = folder;
+    env.desktop_dir = folder;
     env.dialogs = &dialogs;
     env.use_clipboard = false;
     form = std::make_unique<TForm1>(env);
@@ -70,13 +73,14 @@ void BM_ClipboardToEditView(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipboardToEditView)->Unit(benchmark::kMillisecond);
 
-// Runs this program again as a child that builds one kind of window and quits.
+// Runs this program again as a child that builds one kind of window and quits. The
+// vemo window starts as a returning user's: its folders and files exist.
 void run_child(benchmark::State& state, const char* kind) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
     QProcess child;
-    child.start(g_self, {QStringLiteral("--child=") + kind});
+    child.start(g_self, {QStringLiteral("--child=") + kind, g_documents->path()});
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
       return state.SkipWithError("child failed");
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
@@ -90,7 +94,7 @@ BENCHMARK(BM_StartUp_Floor_BareQtWindow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-int child_main(const QString& kind) {
+int child_main(const QString& kind, const QString& documents) {
   if (kind == "bare") {
     QMainWindow window;
     window.setCentralWidget(new QLabel(QStringLiteral("好")));
@@ -98,7 +102,7 @@ int child_main(const QString& kind) {
     QCoreApplication::processEvents();
     return 0;
   }
-  Window window;
+  Window window(documents);
   window.form->show();
   QCoreApplication::processEvents();
   return window.form->current_zi_unicode == QStringLiteral("好") ? 0 : 1;
@@ -111,7 +115,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   g_self = QCoreApplication::applicationFilePath();
   for (int i = 1; i < argc; ++i)
-    if (QString(argv[i]).startsWith("--child=")) return child_main(QString(argv[i]).mid(8));
+    if (QString(argv[i]).startsWith("--child=") && i + 1 < argc)
+      return child_main(QString(argv[i]).mid(8), QString::fromLocal8Bit(argv[i + 1]));
+  QTemporaryDir documents;
+  g_documents = &documents;
+  {
+    Window first_run(documents.path());  // creates the user's folders and files once
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

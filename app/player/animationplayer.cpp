@@ -7,8 +7,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
-TAnimationPlayer::TAnimationPlayer(QWidget* owner, PlayerHost& host)
-    : QWidget(owner), host_(host) {
+TAnimationPlayer::TAnimationPlayer(QWidget* owner, PlayerHost& host) : QWidget(owner), host_(host) {
   // The timer is the player's own child, so it cannot outlive the player.
   playtimer = new QTimer(this);
   playtimer->setTimerType(Qt::PreciseTimer);
@@ -42,17 +41,18 @@ void TAnimationPlayer::init_player(const QString& program_dir) {
   selected_stroke = -1;
 
   const QSize box(box_width, box_height);
-  for (QImage* picture : {&display, &blank_picture, &trace_picture, &grey_picture,
-                          &glyph_picture, &background_picture, &base_picture, &control_picture})
+  for (QImage* picture : {&display, &blank_picture, &trace_picture, &grey_picture, &glyph_picture,
+                          &background_picture, &base_picture, &control_picture})
     *picture = white_picture(box);
 
   const QDir dir(program_dir);
   flash_picture = QImage();
   pen_picture = QImage();
   if (QFileInfo::exists(dir.filePath("flashbar.bmp")))
-    flash_picture = QImage(dir.filePath("flashbar.bmp")).convertToFormat(QImage::Format_RGB32);
+    flash_picture =
+        QImage(dir.filePath("flashbar.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
   if (QFileInfo::exists(dir.filePath("pen.bmp")))
-    pen_picture = QImage(dir.filePath("pen.bmp")).convertToFormat(QImage::Format_RGB32);
+    pen_picture = QImage(dir.filePath("pen.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
 
   scratch_points.clear();
   selection.clear();

@@ -298,11 +298,18 @@ void TForm1::save_prefer() {
   // Without the folder (reported at start-up) nothing is kept this session.
   if (!QFileInfo(conf_dir).isDir()) return;
   const QString path = conf_dir + QStringLiteral("prefer.cfg");
-  // An unusable file was reported at start-up and the defaults are in use: it is replaced
-  // only once the user changes a preference, never by the defaults alone.
-  if (prefer_rec.bytes == PreferRec::defaults().bytes && QFileInfo::exists(path) &&
-      !read_prefer_file(path).record)
-    return;
+  QFile stored(path);
+  if (stored.open(QIODevice::ReadOnly)) {
+    const QByteArray on_disk = stored.readAll();
+    stored.close();
+    // Start-up re-chooses the saved entries: a file that already holds the record is not
+    // written again.
+    if (on_disk == prefer_rec.bytes) return;
+    // An unusable file was reported at start-up and the defaults are in use: it is
+    // replaced only once the user changes a preference, never by the defaults alone.
+    if (prefer_rec.bytes == PreferRec::defaults().bytes && !decode_prefer_rec(on_disk).record)
+      return;
+  }
   const QString error = write_record_file(path, prefer_rec.bytes);
   if (!error.isEmpty())
     dialogs().error(QStringLiteral("The preferences cannot be saved: ") + error);

@@ -86,7 +86,7 @@ QString missing_picture_text(const QString& path) {
 // A picture for a button, or an empty icon when the file is missing or unreadable.
 QIcon button_icon(const QString& path) {
   QImage picture;
-  if (!QFileInfo::exists(path) || !picture.load(path)) return {};
+  if (!QFileInfo::exists(path) || !picture.load(path, "BMP")) return {};
   return QIcon(QPixmap::fromImage(picture));
 }
 
