@@ -149,7 +149,9 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
 
   // The player.
   pad_player = new TAnimationPlayer(client, *this);
-  pad_player->character = current_zi;
+  // The character as text: on this platform the database form of modes 1 and 2 is not
+  // readable through the system code page, so the player gets the character itself.
+  pad_player->character = current_zi_unicode.isEmpty() ? current_zi : current_zi_unicode;
   pad_player->box_width = width;
   pad_player->box_height = height;
   pad_player->init_player(program_dir);
