@@ -1,0 +1,1 @@
+#include "export/gif_export.h"

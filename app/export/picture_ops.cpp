@@ -1,0 +1,1 @@
+#include "export/picture_ops.h"

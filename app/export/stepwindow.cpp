@@ -1,0 +1,1 @@
+#include "export/stepwindow.h"

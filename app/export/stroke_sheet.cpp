@@ -1,0 +1,1 @@
+#include "export/stroke_sheet.h"
