@@ -1,5 +1,7 @@
 #include "chardata/kaiglyph.h"
 
+#include "chardata/short_string.h"
+
 #include "platform/codepage.h"
 
 #include <QDir>
@@ -22,17 +24,6 @@ static_assert(kOffsetAt + 1 + kOffsetCapacity == kGlyphRecordSize);
 
 // Records read from the dictionary at a time.
 constexpr int kRecordsPerRead = 1024;
-
-void put_short_string(char* field, int capacity, const QByteArray& value) {
-  const int n = std::min<int>(value.size(), capacity);
-  field[0] = static_cast<char>(n);
-  std::memcpy(field + 1, value.constData(), n);
-}
-
-QByteArray get_short_string(const char* field, int capacity) {
-  const int n = std::min<int>(static_cast<unsigned char>(field[0]), capacity);
-  return QByteArray(field + 1, n);
-}
 
 // Blanks and control characters; Big5 lead and trail bytes are never among them.
 bool is_padding(char c) {

@@ -7,7 +7,9 @@ void free_points(TObjList& list) {
   list.shrink_to_fit();
 }
 
-TObjList copy_points(const TObjList& list) { return list; }
+TObjList copy_points(const TObjList& list) {
+  return list;
+}
 
 void add_stroke(TLineList& line_list, const TObjList& stroke) {
   line_list.strokes.push_back(copy_points(stroke));
@@ -35,7 +37,8 @@ TLineList split_into_strokes(const TObjList& list) {
     TObjList stroke = take_stroke(list, i);
     // A hand-made file may stop without closing its last stroke; close it here so that
     // every stroke ends with a stroke end.
-    if (stroke.empty() || !stroke.back().is_stroke_end()) stroke.push_back(TStrokePoint::stroke_end());
+    if (stroke.empty() || !stroke.back().is_stroke_end())
+      stroke.push_back(TStrokePoint::stroke_end());
     result.strokes.push_back(std::move(stroke));
   }
   return result;
@@ -43,7 +46,8 @@ TLineList split_into_strokes(const TObjList& list) {
 
 TObjList flatten_strokes(const TLineList& line_list) {
   TObjList flat;
-  for (const TObjList& stroke : line_list.strokes) flat.insert(flat.end(), stroke.begin(), stroke.end());
+  for (const TObjList& stroke : line_list.strokes)
+    flat.insert(flat.end(), stroke.begin(), stroke.end());
   return flat;
 }
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 
 struct PlayerCharacter {
-  TObjList raw_points;     // the character as read from its writing file
-  TLineList stroke_list;   // the editable strokes, one list per stroke
-  double zoom = 1.0;       // display scale: file coordinates are multiplied by it on loading
-  QString work_folder;     // folder of the work files "recent.wrt" and "tmp.wrt"
-  QString save_folder;     // folder of the last writing file saved
-  int box_width = 200;     // character box in pixels
+  TObjList raw_points;    // the character as read from its writing file
+  TLineList stroke_list;  // the editable strokes, one list per stroke
+  double zoom = 1.0;      // display scale: file coordinates are multiplied by it on loading
+  QString work_folder;    // folder of the work files "recent.wrt" and "tmp.wrt"
+  QString save_folder;    // folder of the last writing file saved
+  int box_width = 200;    // character box in pixels
   int box_height = 200;
 
   // Switches and pictures a settings file (.def) may set.

@@ -33,8 +33,7 @@ struct TStrokePoint {
   bool is_stroke_end() const { return x == kStrokeEndMark; }
   // True for the kinds whose position the pen visits: plain, line, curve, move.
   bool is_drawn_point() const {
-    return !is_stroke_end() &&
-           (kind == kPlain || kind == kLine || kind == kCurve || kind == kMove);
+    return !is_stroke_end() && (kind == kPlain || kind == kLine || kind == kCurve || kind == kMove);
   }
 
   static TStrokePoint stroke_end(int32_t end_kind = kPlain) {

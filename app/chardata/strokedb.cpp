@@ -1,29 +1,21 @@
 #include "chardata/strokedb.h"
 
+#include "chardata/short_string.h"
+
 #include "chardata/file_io.h"
 
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
-#include <zlib.h>
 
 namespace {
 
-// A short string field: a length byte followed by capacity bytes.
-void put_short_string(char* field, int capacity, const QByteArray& value) {
-  const int n = std::min<int>(value.size(), capacity);
-  field[0] = static_cast<char>(n);
-  std::memcpy(field + 1, value.constData(), n);
+bool is_blank_or_control(unsigned char c) {
+  return c <= ' ' || c == 0x7F;
 }
-
-QByteArray get_short_string(const char* field, int capacity) {
-  const int n = std::min<int>(static_cast<unsigned char>(field[0]), capacity);
-  return QByteArray(field + 1, n);
-}
-
-bool is_blank_or_control(unsigned char c) { return c <= ' ' || c == 0x7F; }
 
 // Compares the trimmed short string at field with key, without allocating.
 bool short_string_equals(const char* field, int capacity, const QByteArray& key) {
@@ -105,7 +97,8 @@ IndexSearch search_index(const QString& index_path, const QByteArray& key, KeyFi
       offset += packed;
     }
     if (got % kIndexRecordSize != 0) {
-      search.error = QStringLiteral("%1 is cut short: its last record is incomplete").arg(index_path);
+      search.error =
+          QStringLiteral("%1 is cut short: its last record is incomplete").arg(index_path);
       return search;
     }
     if (got < buffer.size()) return search;  // end of the index
@@ -130,7 +123,8 @@ std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMat
     return std::nullopt;
   };
   const IndexRecord& rec = match.record;
-  if (rec.packed_size < 0 || rec.plain_size < 0) return fail(QStringLiteral("the index gives a negative size"));
+  if (rec.packed_size < 0 || rec.plain_size < 0)
+    return fail(QStringLiteral("the index gives a negative size"));
   if (rec.plain_size == 0) return QByteArray();
   if (rec.plain_size > int64_t(rec.packed_size) * kMaxInflateRatio + 64)
     return fail(QStringLiteral("the index gives an impossible size"));

@@ -2,6 +2,7 @@
 
 #include "chardata/file_io.h"
 #include "chardata/kaiglyph.h"
+#include "chardata/short_string.h"
 #include "platform/codepage.h"
 
 #include <QDir>
@@ -22,7 +23,9 @@ constexpr int kFieldWidths[8] = {31, 31, 3, 11, 11, 1, 2, 11};
 
 using Fields = std::array<std::string_view, 8>;
 
-bool is_space(char c) { return c == ' '; }
+bool is_space(char c) {
+  return c == ' ';
+}
 
 std::string_view trim_spaces(std::string_view f) {
   while (!f.empty() && is_space(f.front())) f.remove_prefix(1);
@@ -136,9 +139,9 @@ void append_wrt_line(QByteArray& out, const TStrokePoint& p) {
   append_coordinate(out, p.x);
   out += '\t';
   append_coordinate(out, p.y);
-  for (int64_t v : {int64_t(p.pen_width), int64_t(int32_t(p.pen_colour)), int64_t(p.flash_count),
-                    int64_t(p.drawn_whole ? 1 : 0), int64_t(p.kind),
-                    int64_t(int32_t(p.fill_colour))}) {
+  for (int64_t v :
+       {int64_t(p.pen_width), int64_t(int32_t(p.pen_colour)), int64_t(p.flash_count),
+        int64_t(p.drawn_whole ? 1 : 0), int64_t(p.kind), int64_t(int32_t(p.fill_colour))}) {
     out += '\t';
     append_integer(out, v);
   }
@@ -148,7 +151,9 @@ QString join_path(const QString& folder, const QString& file) {
   return folder.isEmpty() ? file : QDir(folder).filePath(file);
 }
 
-bool ensure_folder(const QString& folder) { return folder.isEmpty() || QDir().mkpath(folder); }
+bool ensure_folder(const QString& folder) {
+  return folder.isEmpty() || QDir().mkpath(folder);
+}
 
 }  // namespace
 
@@ -231,12 +236,10 @@ QString save_strokes(PlayerCharacter& player, const QString& name) {
   if (!ensure_folder(player.work_folder))
     return QStringLiteral("rewrite failed: cannot create the folder %1").arg(player.work_folder);
   if (player.stroke_list.strokes.empty()) return {};
-  return write_wrt_file(name, player.work_folder, player.stroke_list.strokes,
-                        WrtWrite::kWorkFile);
+  return write_wrt_file(name, player.work_folder, player.stroke_list.strokes, WrtWrite::kWorkFile);
 }
 
-QString save_custom_character(PlayerCharacter& player, const QString& name,
-                              const QString& folder) {
+QString save_custom_character(PlayerCharacter& player, const QString& name, const QString& folder) {
   player.save_folder = folder;
   if (!ensure_folder(folder))
     return QStringLiteral("rewrite failed: cannot create the folder %1").arg(folder);
@@ -252,15 +255,15 @@ QString save_custom_character(PlayerCharacter& player, const QString& name,
 
 std::optional<DefSettings> parse_def_record(const QByteArray& bytes, QString* error) {
   if (bytes.size() < kDefRecordSize) {
-    if (error) *error = QStringLiteral("the settings record is cut short (%1 of %2 bytes)")
-                            .arg(bytes.size())
-                            .arg(kDefRecordSize);
+    if (error)
+      *error = QStringLiteral("the settings record is cut short (%1 of %2 bytes)")
+                   .arg(bytes.size())
+                   .arg(kDefRecordSize);
     return std::nullopt;
   }
   const char* d = bytes.constData();
   auto short_string = [d](int offset, int capacity) {
-    const int n = std::min<int>(static_cast<unsigned char>(d[offset]), capacity);
-    return QByteArray(d + offset + 1, n).trimmed();
+    return get_short_string(d + offset, capacity).trimmed();
   };
   DefSettings s;
   s.show_grid = d[1] != 0;
@@ -280,9 +283,7 @@ QByteArray encode_def_record(const DefSettings& s) {
   QByteArray bytes(kDefRecordSize, '\0');
   char* d = bytes.data();
   auto put = [d](int offset, int capacity, const QByteArray& value) {
-    const int n = std::min<int>(value.size(), capacity);
-    d[offset] = static_cast<char>(n);
-    std::memcpy(d + offset + 1, value.constData(), n);
+    put_short_string(d + offset, capacity, value);
   };
   d[1] = s.show_grid;
   d[2] = s.grey_base;

@@ -47,8 +47,7 @@ QString save_strokes(PlayerCharacter& player, const QString& name);
 
 // The player's strokes in unscaled coordinates (divided by zoom) to folder + name + ".wrt".
 // Nothing is written when the player has no strokes.
-QString save_custom_character(PlayerCharacter& player, const QString& name,
-                              const QString& folder);
+QString save_custom_character(PlayerCharacter& player, const QString& name, const QString& folder);
 
 // The settings file record (264 bytes).
 struct DefSettings {
@@ -60,8 +59,8 @@ struct DefSettings {
   int32_t font_size = 0;
   uint8_t font_style = 0;
   QByteArray background_file;
-  int32_t pen_speed = 0;       // track bar "筆速", 0..100
-  int32_t stroke_interval = 0; // track bar "筆劃時距", 0..30
+  int32_t pen_speed = 0;        // track bar "筆速", 0..100
+  int32_t stroke_interval = 0;  // track bar "筆劃時距", 0..30
 };
 inline constexpr int kDefRecordSize = 264;
 
@@ -69,10 +68,10 @@ std::optional<DefSettings> parse_def_record(const QByteArray& bytes, QString* er
 QByteArray encode_def_record(const DefSettings& settings);  // for tests and tools
 
 struct LoadResult {
-  bool file_found = false;   // the writing file existed
-  bool empty_file = false;   // it held no record: the player shows text "1032"
+  bool file_found = false;  // the writing file existed
+  bool empty_file = false;  // it held no record: the player shows text "1032"
   bool settings_applied = false;
-  int pen_speed = 0;         // track-bar positions from the settings file, when applied
+  int pen_speed = 0;  // track-bar positions from the settings file, when applied
   int stroke_interval = 0;
   QString missing_background;  // named by the settings file but not there: warning "1030"
   QString error;               // a read or conversion error, for a message box
