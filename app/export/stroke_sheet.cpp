@@ -1,1 +1,517 @@
 #include "export/stroke_sheet.h"
+
+#include "chardata/playback_expansion.h"
+#include "export/numerals.h"
+#include "export/picture_ops.h"
+#include "platform/canvas.h"
+#include "player/animationplayer.h"
+#include "player/pixel_ops.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <optional>
+
+using platform::BrushStyle;
+using platform::Canvas;
+
+namespace {
+
+constexpr int kStrokePenWidth = 5;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kSilver = 0xC0C0C0;
+constexpr uint32_t kFontColour = 0x000000;  // the default window-text colour
+constexpr int kLabelGap = 5;                // between the grid square and the number
+constexpr int kRowGap = 15;                 // what each row break adds at the bottom
+constexpr int kStripGap = 30;               // between two parts of the component strip
+constexpr int kSavedFooter = 30;
+constexpr int kSmallestPerRow = 1;
+constexpr int kLargestPerRow = 15;
+
+QImage white_picture(int width, int height) {
+  return ::white_picture(QSize(std::max(width, 0), std::max(height, 0)));
+}
+
+int scaled(double scale, int length) {
+  return round_half_even(scale * length);
+}
+
+// The strokes are drawn from a fresh expansion of each, as playback would trace them.
+// They come without flash markers, so the expansion makes no flash frames of its own.
+std::vector<TObjList> expand_strokes(const TLineList& strokes) {
+  ExpansionSettings settings;
+  settings.flash_enabled = false;
+  std::vector<TObjList> expanded;
+  expanded.reserve(strokes.strokes.size());
+  for (const TObjList& stroke : strokes.strokes)
+    expanded.push_back(expand_for_playback(stroke, settings));
+  return expanded;
+}
+
+QPoint pixel_of(const TStrokePoint& p, double zoom) {
+  const double x = p.x == kStrokeEndMark ? p.x : p.x * zoom;
+  const double y = p.y == kStrokeEndMark ? p.y : p.y * zoom;
+  return QPoint(round_half_even(x), round_half_even(y));
+}
+
+// How one point acts on the canvas.
+enum class Step { kNone, kMove, kLine, kFlashFrame };
+
+// The point rule: the first point of a stroke moves the pen there; later points draw a line
+// (plain, line), move the pen (join) or mark a flash frame; stroke ends and the other kinds
+// do nothing.
+Step step_of(const TStrokePoint& p, bool first) {
+  if (first) return Step::kMove;
+  if (p.is_stroke_end()) return Step::kNone;
+  switch (p.kind) {
+    case kPlain:
+    case kLine:
+      return Step::kLine;
+    case kJoin:
+      return Step::kMove;
+    case kFlashFrame:
+      return Step::kFlashFrame;
+    default:
+      return Step::kNone;
+  }
+}
+
+// Draws one expanded stroke. set_pen(p) runs before each point acts. Returns false at a
+// flash-frame point when those empty the picture (the drawing stops there).
+template <typename SetPen>
+bool draw_stroke(Canvas& canvas, const TObjList& stroke, double zoom, bool flash_frame_empties,
+                 SetPen set_pen) {
+  bool first = true;
+  for (const TStrokePoint& p : stroke) {
+    set_pen(p);
+    // A stroke that were to start with a stroke end starts at its first real point.
+    if (first && p.is_stroke_end()) continue;
+    const Step step = step_of(p, first);
+    first = false;
+    const QPoint at = pixel_of(p, zoom);
+    switch (step) {
+      case Step::kMove:
+        canvas.move_to(at.x(), at.y());
+        break;
+      case Step::kLine:
+        canvas.line_to(at.x(), at.y());
+        break;
+      case Step::kFlashFrame:
+        if (flash_frame_empties) return false;
+        break;
+      case Step::kNone:
+        break;
+    }
+  }
+  return true;
+}
+
+QImage base_glyph_of(const std::vector<TObjList>& strokes, uint32_t colour, int pen_width,
+                     int width, int height, double zoom) {
+  QImage picture = white_picture(width, height);
+  Canvas canvas(picture);
+  canvas.pen.width = pen_width;
+  canvas.pen.colour = colour;
+  for (const TObjList& stroke : strokes)
+    draw_stroke(canvas, stroke, zoom, false, [](const TStrokePoint&) {});
+  return picture;
+}
+
+// The pen of the strokes-so-far pictures: the width is the point's, scaled by the zoom;
+// the colour follows stroke_colour_mode (own colours, the new stroke in the second colour,
+// or black).
+struct AccumulatingPen {
+  Canvas& canvas;
+  const ConfigRec& config;
+  double zoom;
+  bool current;  // the stroke drawn is the one the cell is for
+
+  void operator()(const TStrokePoint& p) const {
+    canvas.pen.width =
+        p.is_stroke_end() ? p.pen_width : round_half_even(static_cast<double>(p.pen_width) * zoom);
+    switch (config.stroke_colour_mode) {
+      case 0:
+        canvas.pen.colour = p.pen_colour;
+        break;
+      case 1:
+        canvas.pen.colour = current ? config.second_colour : config.main_colour;
+        break;
+      default:
+        canvas.pen.colour = kBlack;
+        break;
+    }
+  }
+};
+
+void set_stroke_picture_pen(Canvas& canvas, const ConfigRec& config) {
+  canvas.pen.width = kStrokePenWidth;
+  canvas.pen.colour = config.main_colour;
+}
+
+// Mode 1: the stroke alone, in its own colour or black, pen width 5.
+QImage stroke_alone(const SheetInput& input, const TObjList& stroke) {
+  QImage picture = white_picture(input.pad_width, input.pad_height);
+  Canvas canvas(picture);
+  set_stroke_picture_pen(canvas, input.config);
+  const bool own_colours = input.config.stroke_colour_mode == 0;
+  const bool whole = draw_stroke(canvas, stroke, input.zoom, true, [&](const TStrokePoint& p) {
+    canvas.pen.colour = own_colours ? p.pen_colour : kBlack;
+  });
+  return whole ? picture : QImage();
+}
+
+// Mode 2 on a picture that already holds the earlier strokes: adds the stroke the cell is
+// for. False when a flash frame of that stroke empties the picture.
+bool add_current_stroke(const SheetInput& input, QImage& picture, const TObjList& stroke) {
+  Canvas canvas(picture);
+  set_stroke_picture_pen(canvas, input.config);
+  return draw_stroke(canvas, stroke, input.zoom, true,
+                     AccumulatingPen{canvas, input.config, input.zoom, true});
+}
+
+void add_earlier_stroke(const SheetInput& input, QImage& picture, const TObjList& stroke) {
+  Canvas canvas(picture);
+  set_stroke_picture_pen(canvas, input.config);
+  draw_stroke(canvas, stroke, input.zoom, false,
+              AccumulatingPen{canvas, input.config, input.zoom, false});
+}
+
+// Walks the colour parts of the strip: on_point(p, stroke_index, starts_part) for every
+// point in order. A part begins at a point of a later stroke with a real x whose colour
+// differs from that of the last point with a real position.
+template <typename OnPoint>
+int walk_colour_parts(const std::vector<TObjList>& strokes, OnPoint on_point) {
+  int parts = 1;
+  std::optional<uint32_t> last_colour;
+  for (std::size_t s = 0; s < strokes.size(); ++s) {
+    for (const TStrokePoint& p : strokes[s]) {
+      const bool starts =
+          s > 0 && p.x != kStrokeEndMark && last_colour && p.pen_colour != *last_colour;
+      if (starts) ++parts;
+      if (p.x != kStrokeEndMark || p.y != kStrokeEndMark) last_colour = p.pen_colour;
+      on_point(p, s, starts);
+    }
+  }
+  return parts;
+}
+
+ComponentStrip component_strip_of(const std::vector<TObjList>& strokes, uint32_t colour,
+                                  int pen_width, int width, int height, double zoom) {
+  std::deque<QImage> parts;  // references to its pictures stay valid as it grows
+  std::unique_ptr<Canvas> canvas;
+  const auto begin_part = [&](QPoint pen_at) {
+    parts.push_back(white_picture(width, height));
+    canvas = std::make_unique<Canvas>(parts.back());
+    canvas->pen.width = pen_width;
+    canvas->pen.colour = colour;
+    // A part that begins inside a stroke goes on from where the pen is.
+    canvas->move_to(pen_at.x(), pen_at.y());
+  };
+  begin_part(QPoint());
+
+  std::size_t stroke_of_last = SIZE_MAX;
+  bool first = true;
+  ComponentStrip strip;
+  strip.parts = walk_colour_parts(strokes, [&](const TStrokePoint& p, std::size_t s, bool starts) {
+    if (s != stroke_of_last) {
+      stroke_of_last = s;
+      first = true;
+    }
+    if (starts) begin_part(canvas->pen_pos());
+    if (first && p.is_stroke_end()) return;
+    const Step step = step_of(p, first);
+    first = false;
+    const QPoint at = pixel_of(p, zoom);
+    if (step == Step::kMove) canvas->move_to(at.x(), at.y());
+    if (step == Step::kLine) canvas->line_to(at.x(), at.y());
+  });
+  canvas.reset();
+
+  std::vector<CroppedPicture> shown;
+  for (const QImage& part : parts)
+    if (std::optional<CroppedPicture> cropped = crop_to_content(part))
+      shown.push_back(std::move(*cropped));
+  if (shown.empty()) return strip;
+
+  int strip_width = 0;
+  for (const CroppedPicture& part : shown) strip_width += part.picture.width() + kStripGap;
+  QImage picture = white_picture(strip_width, height);
+  Canvas strip_canvas(picture);
+  strip_canvas.pen.width = 1;
+  strip_canvas.pen.colour = kSilver;
+  const int line_length = round_half_even(0.6 * height);
+  const int line_top = (height - line_length) / 2;
+  int x = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const CroppedPicture& part = shown[i];
+    const int next_x = x + part.picture.width() + kStripGap;
+    if (i + 1 < shown.size()) {
+      strip_canvas.move_to(next_x - kStripGap / 2, line_top);
+      strip_canvas.line_to(next_x - kStripGap / 2, line_top + line_length);
+    }
+    copy_picture(picture, part.picture, QPoint(x, part.rect.top()));
+    x = next_x;
+  }
+  if (std::optional<CroppedPicture> cropped = crop_to_content(picture))
+    strip.picture = std::move(cropped->picture);
+  return strip;
+}
+
+int pics_per_row_of(const ConfigRec& config) {
+  return std::clamp(config.pics_per_row, kSmallestPerRow, kLargestPerRow);
+}
+
+}  // namespace
+
+QString no_strokes_message() {
+  return QStringLiteral(
+      "這個字沒有筆劃，無法製作筆順圖。 (The character has no strokes to make a stroke-order "
+      "sheet of.)");
+}
+
+TLineList take_stroke_copy(TAnimationPlayer& player) {
+  const bool flash_was_enabled = player.flash_enabled;
+  player.flash_enabled = false;
+  TLineList copy = player.playback_strokes();
+  player.flash_enabled = flash_was_enabled;
+  return copy;
+}
+
+QImage draw_base_glyph(const TLineList& strokes, uint32_t colour, int pen_width, int width,
+                       int height, double zoom) {
+  return base_glyph_of(expand_strokes(strokes), colour, pen_width, width, height, zoom);
+}
+
+QImage draw_stroke_picture(const SheetInput& input, int index, int mode) {
+  QImage picture = white_picture(input.pad_width, input.pad_height);
+  if (index < 0 || index >= input.strokes.stroke_count()) return picture;
+  ExpansionSettings settings;
+  settings.flash_enabled = false;
+  if (mode == 1)
+    return stroke_alone(input, expand_for_playback(input.strokes.strokes[index], settings));
+  for (int i = 0; i < index; ++i)
+    add_earlier_stroke(input, picture, expand_for_playback(input.strokes.strokes[i], settings));
+  if (!add_current_stroke(input, picture,
+                          expand_for_playback(input.strokes.strokes[index], settings)))
+    return QImage();
+  return picture;
+}
+
+int grid_square_side(int pad_width) {
+  return round_half_even(0.875 * pad_width);
+}
+
+QImage draw_grid_picture(const SheetInput& input) {
+  const int side = grid_square_side(input.pad_width);
+  if (input.grid_style == 2)
+    return draw_xgrids(input.pad_width, input.pad_height, side, side, input.config.grid_line_style);
+  const int style = input.config.show_grid_lines ? input.config.grid_line_style : kGridClear;
+  return draw_ninegrids(input.pad_width, input.pad_height, side, side, style,
+                        input.config.grid_colour);
+}
+
+QString stroke_number_text(int n, const ConfigRec& config, const QString& text_before,
+                           const QString& text_after) {
+  const QString number = config.numeral_style == 1 ? QStringLiteral(" %1 ").arg(n)
+                                                   : number_to_chinese(static_cast<double>(n));
+  if (config.number_format == 0) return text_before + number + text_after;
+  return number;
+}
+
+QFont number_font(const ConfigRec& config) {
+  QFont font(config.number_font);
+  font.setPointSize(config.number_font_size > 0 ? config.number_font_size
+                                                : ConfigRec{}.number_font_size);
+  font.setWeight(QFont::Normal);
+  font.setItalic(false);
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+  return font;
+}
+
+int number_text_height(const ConfigRec& config) {
+  QImage probe = white_picture(1, 1);
+  Canvas canvas(probe);
+  canvas.font = number_font(config);
+  return canvas.text_height(QStringLiteral("0"));
+}
+
+QPoint label_position(const SheetInput& input, int text_width) {
+  const int w = input.pad_width, h = input.pad_height;
+  const int side = grid_square_side(w);
+  const int y = (h - side) / 2 + side + kLabelGap;
+  switch (input.config.number_align) {
+    case 0:
+      return QPoint((w - side) / 2, y);
+    case 1:
+      return QPoint((w - text_width) / 2, y);
+    default:
+      return QPoint((w - side) / 2 + side - text_width, y);
+  }
+}
+
+QImage compose_cell(const SheetInput& input, const QImage& grid, const QImage* base_glyph,
+                    const QImage* stroke_picture, int n) {
+  const ConfigRec& config = input.config;
+  QImage label_probe = white_picture(1, 1);
+  Canvas probe(label_probe);
+  probe.font = number_font(config);
+  const QString text = stroke_number_text(n, config, input.text_before, input.text_after);
+  const int text_width = probe.text_width(text);
+  const int text_height = probe.text_height(text);
+
+  // The cell is made th rows taller at once; nothing drawn before the label reaches them.
+  QImage cell = white_picture(input.pad_width, input.pad_height + text_height);
+  copy_picture(cell, grid);
+  if (base_glyph) merge_bmp(cell, *base_glyph, QPoint(0, 0));
+  if (stroke_picture) merge_bmp(cell, *stroke_picture, QPoint(0, 0));
+
+  // A hidden number is a white label: it leaves the cell as it is.
+  if (config.show_numbers && text_width > 0 && text_height > 0) {
+    QImage label = white_picture(text_width, text_height);
+    Canvas canvas(label);
+    canvas.font = probe.font;
+    canvas.font_colour = kFontColour;
+    canvas.brush = {kWhite, BrushStyle::kSolid};
+    canvas.text_out(0, 0, text);
+    merge_bmp(cell, label, label_position(input, text_width));
+  }
+  return cell;
+}
+
+int count_colour_parts(const TLineList& strokes) {
+  return walk_colour_parts(expand_strokes(strokes), [](const TStrokePoint&, std::size_t, bool) {});
+}
+
+ComponentStrip draw_component_strip(const TLineList& strokes, uint32_t colour, int pen_width,
+                                    int width, int height, double zoom) {
+  return component_strip_of(expand_strokes(strokes), colour, pen_width, width, height, zoom);
+}
+
+SheetLayout sheet_layout(int cells, int per_row, QSize cell_size, int band_height) {
+  SheetLayout layout;
+  if (cells <= 0) return layout;
+  per_row = std::clamp(per_row, kSmallestPerRow, kLargestPerRow);
+  const int cw = cell_size.width(), ch = cell_size.height();
+  int width = cw, height = ch;
+  int col = 1, row = 1;
+  layout.positions.reserve(static_cast<std::size_t>(cells));
+  for (int i = 0; i < cells; ++i) {
+    const bool last = i + 1 == cells;
+    layout.positions.emplace_back(cw * (col - 1), ch * (row - 1));
+    ++col;
+    if (!last && (col - 1) % per_row == 0) {
+      col = 1;
+      ++row;
+      height += ch + kRowGap;
+    }
+    if (row == 1 && col - 1 < per_row && width < cw * per_row) width += cw;
+    if (last && band_height > 0) height += band_height;
+  }
+  layout.size = QSize(width, height);
+  return layout;
+}
+
+QString sheet_footer_text() {
+  return QStringLiteral("vemo_proj 筆順");
+}
+
+void draw_sheet_footer(QImage& sheet, const QString& text, int extra_height) {
+  QImage grown = white_picture(sheet.width(), sheet.height() + std::max(extra_height, 0));
+  copy_picture(grown, sheet);
+  sheet = std::move(grown);
+  if (sheet.isNull()) return;
+
+  Canvas canvas(sheet);
+  canvas.font = QFont(QStringLiteral("times new roman"));
+  canvas.font.setPointSize(11);
+  canvas.font_colour = kFontColour;
+  canvas.brush = {kWhite, BrushStyle::kSolid};
+  const QString sign(QChar(0xA9));
+  const int cx = canvas.text_width(text + sign);
+  const int cy = canvas.text_height(text + sign);
+  const int left = sheet.width() - cx - 10;
+  const int top = sheet.height() - cy;
+  canvas.text_out(left, top, text);
+  canvas.text_out(left + cx - 6, top, sign);
+}
+
+StrokeSheet draw_stroke_sheet(const SheetInput& input) {
+  StrokeSheet result;
+  const int w = input.pad_width, h = input.pad_height;
+  if (input.strokes.strokes.empty() || w <= 0 || h <= 0) {
+    result.error = no_strokes_message();
+    return result;
+  }
+  const ConfigRec& config = input.config;
+  const std::vector<TObjList> strokes = expand_strokes(input.strokes);
+  const int k = static_cast<int>(strokes.size());
+
+  const QImage grid = draw_grid_picture(input);
+  const QImage base =
+      base_glyph_of(strokes, config.base_glyph_colour, kStrokePenWidth, w, h, input.zoom);
+  const int th = number_text_height(config);
+  result.cell_size = QSize(scaled(input.scale, w), scaled(input.scale, h + th));
+  if (result.cell_size.isEmpty()) {
+    result.error = no_strokes_message();
+    return result;
+  }
+
+  // Only the strip's height matters, and only when the character has two colour parts.
+  result.colour_parts = walk_colour_parts(strokes, [](const TStrokePoint&, std::size_t, bool) {});
+  int band = 0;
+  if (result.colour_parts > 1) {
+    const ComponentStrip strip = component_strip_of(
+        strokes, kBlack, round_half_even(kStrokePenWidth * input.pad_zoom), w, h, input.zoom);
+    band = scaled(input.scale, strip.picture.height()) + kRowGap;
+  }
+
+  const auto add_cell = [&](const QImage* base_glyph, const QImage* stroke_picture, int n) {
+    const QImage canvas = compose_cell(input, grid, base_glyph, stroke_picture, n);
+    QImage cell = white_picture(result.cell_size.width(), result.cell_size.height());
+    resize_picture(canvas, cell);
+    result.cells.push_back(std::move(cell));
+  };
+  const QImage* base_if_shown = config.show_base_glyph ? &base : nullptr;
+  int n = 0;
+  if (config.strokes_per_picture == 0) {
+    for (int i = 0; i < k; ++i) add_cell(&base, nullptr, ++n);
+  } else if (config.strokes_per_picture == 1) {
+    for (int i = 0; i < k; ++i) {
+      const QImage picture = stroke_alone(input, strokes[i]);
+      if (picture.isNull()) continue;
+      add_cell(base_if_shown, &picture, ++n);
+    }
+  } else {
+    // The strokes so far: the earlier strokes are kept on one picture, drawn as the
+    // earlier strokes of every later cell are.
+    QImage earlier = white_picture(w, h);
+    for (int i = 0; i < k; ++i) {
+      QImage picture = earlier;
+      if (add_current_stroke(input, picture, strokes[i])) add_cell(base_if_shown, &picture, ++n);
+      add_earlier_stroke(input, earlier, strokes[i]);
+    }
+  }
+  if (result.cells.empty()) {
+    result.error = no_strokes_message();
+    return result;
+  }
+
+  const SheetLayout layout = sheet_layout(static_cast<int>(result.cells.size()),
+                                          pics_per_row_of(config), result.cell_size, band);
+  result.sheet = white_picture(layout.size.width(), layout.size.height());
+  for (std::size_t i = 0; i < result.cells.size(); ++i)
+    copy_picture(result.sheet, result.cells[i], layout.positions[i]);
+
+  const int extra =
+      input.purpose == SheetPurpose::kSave ? kSavedFooter : result.cell_size.height() + kRowGap;
+  draw_sheet_footer(result.sheet, sheet_footer_text(), extra);
+  result.animation_pos = QPoint(0, result.sheet.height() - result.cell_size.height());
+  return result;
+}
+
+JpegSaveResult save_sheet_as_jpeg(const QImage& sheet, platform::Dialogs& dialogs,
+                                  const QString& output_dir) {
+  return save_picture_as_jpeg(sheet, dialogs, output_dir);
+}

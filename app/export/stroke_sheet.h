@@ -1,1 +1,133 @@
 #pragma once
+// Stroke-order sheets: one picture of equal cells in rows, one cell per stroke, each with
+// the grid, optionally the whole character in a light colour, the strokes written so far
+// (or the one new stroke) and the stroke's number under the grid, and a footer line.
+//
+// Every cell is drawn at the pad's size and shrunk by `scale` (0.4). Nothing here needs a
+// window: the main window fills a SheetInput from its pad player and its settings, and
+// hands the result to the step-by-step window or to save_sheet_as_jpeg.
+
+#include "chardata/linelist.h"
+#include "shell/config_records.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TAnimationPlayer;
+struct JpegSaveResult;
+
+namespace platform {
+class Dialogs;
+}
+
+// Where the sheet goes; the footer band differs.
+enum class SheetPurpose {
+  kShow,  // the step-by-step window: the footer band is one cell high plus 15 pixels
+  kSave,  // a JPEG file: the footer band is 30 pixels high
+};
+
+struct SheetInput {
+  TLineList strokes;  // the character's strokes without flash markers (take_stroke_copy)
+  int pad_width = 200;
+  int pad_height = 200;
+  double pad_zoom = 1.0;  // pad_width / 200
+  double zoom = 1.0;      // the player's factor applied to point coordinates
+  int grid_style = 1;     // 1 nine-square grid, 2 cross grid
+  ConfigRec config;
+  QString text_before;  // language text "8501", put before a stroke number
+  QString text_after;   // language text "8502", put after it
+  double scale = 0.4;
+  SheetPurpose purpose = SheetPurpose::kShow;
+};
+
+struct StrokeSheet {
+  QImage sheet;
+  std::vector<QImage> cells;  // the scaled cells in order, all cell_size
+  QSize cell_size;
+  QPoint animation_pos;  // where the step-by-step window places its animated cell
+  int colour_parts = 0;  // parts of the component strip
+  QString error;         // why there is no sheet; empty when there is one
+
+  bool ok() const { return error.isEmpty(); }
+};
+
+// What a sheet shows when the character has no strokes, or no stroke that makes a cell.
+QString no_strokes_message();
+
+// The player's strokes for the sheet: flash markers are switched off while they are taken
+// and switched back as they were.
+TLineList take_stroke_copy(TAnimationPlayer& player);
+
+// The whole sheet. A character without strokes gives no sheet and the error
+// no_strokes_message(); pics_per_row outside 1..15 counts as the nearest of the two.
+StrokeSheet draw_stroke_sheet(const SheetInput& input);
+
+// --- The steps, for the sheet and its tests ---
+
+// Every stroke in one colour and pen width on a white width x height picture.
+QImage draw_base_glyph(const TLineList& strokes, uint32_t colour, int pen_width, int width,
+                       int height, double zoom);
+
+// A white pad-sized picture with, in mode 1, the stroke at index alone and, in mode 2, the
+// strokes 0..index, coloured by the settings' stroke_colour_mode. A flash-frame point in
+// the stroke at index empties the picture (0 x 0): that stroke makes no cell.
+QImage draw_stroke_picture(const SheetInput& input, int index, int mode);
+
+// The grid of a cell: the square is 0.875 of the pad, centred.
+int grid_square_side(int pad_width);
+QImage draw_grid_picture(const SheetInput& input);
+
+// The number text of cell n (from 1): " 12 " or 十二, alone or between the two texts.
+QString stroke_number_text(int n, const ConfigRec& config, const QString& text_before,
+                           const QString& text_after);
+// The numbers' font: number_font at number_font_size points, regular style.
+QFont number_font(const ConfigRec& config);
+// The height of every number text in that font, by which each cell grows.
+int number_text_height(const ConfigRec& config);
+
+// The pad-sized picture of one cell before it is shrunk: the grid, the base glyph and the
+// stroke picture (each when given) laid over one another, then th rows more with the label
+// of number n under the grid square.
+QImage compose_cell(const SheetInput& input, const QImage& grid, const QImage* base_glyph,
+                    const QImage* stroke_picture, int n);
+
+// Where the label of a text tw pixels wide goes on a cell of the pad's size.
+QPoint label_position(const SheetInput& input, int text_width);
+
+struct ComponentStrip {
+  QImage picture;  // the parts side by side, cut down to their content; null when none shows
+  int parts = 0;
+};
+
+// A part begins at a point of a later stroke whose colour differs from the last point's.
+int count_colour_parts(const TLineList& strokes);
+// The character cut into its colour parts laid side by side, 30 pixels apart, with a thin
+// silver line between two parts. A part without a visible pixel is left out.
+ComponentStrip draw_component_strip(const TLineList& strokes, uint32_t colour, int pen_width,
+                                    int width, int height, double zoom);
+
+struct SheetLayout {
+  QSize size;                     // before the footer
+  std::vector<QPoint> positions;  // top-left corner of each cell
+};
+
+// Cells in rows of per_row; each row break adds 15 pixels at the bottom, and band_height
+// (the strip's band, 0 for none) is added after the last cell.
+SheetLayout sheet_layout(int cells, int per_row, QSize cell_size, int band_height);
+
+// The text that ends every sheet; the sign © follows it.
+QString sheet_footer_text();
+
+// Grows the sheet by extra_height white rows and writes the footer text and the sign ©
+// at its bottom right.
+void draw_sheet_footer(QImage& sheet, const QString& text, int extra_height);
+
+// Asks for a file name in output_dir and writes the sheet there as a JPEG file at quality
+// 80, ".jpg" added when missing. An error is shown through the dialogs.
+JpegSaveResult save_sheet_as_jpeg(const QImage& sheet, platform::Dialogs& dialogs,
+                                  const QString& output_dir);

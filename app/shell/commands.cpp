@@ -4,6 +4,8 @@
 
 #include "shell/mainwindow.h"
 
+#include "export/outputsettings.h"
+
 #include "chardata/wrtfile.h"
 
 #include <QAction>
@@ -161,7 +163,10 @@ void TForm1::IE_connect_site(const QString& url) {
 }
 
 void TForm1::N26Click() {
-  // The output settings dialog belongs to the export module, which opens it from here.
+  if (!output_settings) return;
+  QString folder = output_dir;
+  ConfigRec config = config_rec;
+  if (output_settings->edit(conf_dir, config, folder)) updatecfg(folder, config);
 }
 
 void TForm1::N47Click() {

@@ -1,5 +1,7 @@
 #include "shell/mainwindow.h"
 
+#include "export/gif_export.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -130,28 +132,39 @@ void TForm1::build_menus() {
   N4 = add_entry(PopupMenu1, "N4", QStringLiteral("關於本軟件....."));
 
   const std::pair<QAction*, void (TForm1::*)()> handlers[] = {
-      {N17, &TForm1::N17Click}, {N19, &TForm1::N19Click}, {N26, &TForm1::N26Click},
-      {N47, &TForm1::N47Click}, {N38, &TForm1::N38Click}, {N2, &TForm1::N2Click},
-      {N13, &TForm1::N13Click}, {N20, &TForm1::N20Click}, {n18, &TForm1::N18Click},
-      {N31, &TForm1::N31Click}, {N32, &TForm1::N32Click}, {N33, &TForm1::N33Click},
-      {N45, &TForm1::N45Click}, {N41, &TForm1::N41Click}, {N42, &TForm1::N42Click},
-      {N7, &TForm1::N7Click},   {N8, &TForm1::N8Click},   {N22, &TForm1::N22Click},
-      {N21, &TForm1::N21Click}, {N25, &TForm1::N25Click}, {N5, &TForm1::N5Click},
+      {N17, &TForm1::N17Click},
+      {N19, &TForm1::N19Click},
+      {N26, &TForm1::N26Click},
+      {N47, &TForm1::N47Click},
+      {N38, &TForm1::N38Click},
+      {N2, &TForm1::N2Click},
+      {N13, &TForm1::N13Click},
+      {N20, &TForm1::N20Click},
+      {n18, &TForm1::N18Click},
+      {N31, &TForm1::N31Click},
+      {N32, &TForm1::N32Click},
+      {N33, &TForm1::N33Click},
+      {N45, &TForm1::N45Click},
+      {N41, &TForm1::N41Click},
+      {N42, &TForm1::N42Click},
+      {N7, &TForm1::N7Click},
+      {N8, &TForm1::N8Click},
+      {N22, &TForm1::N22Click},
+      {N21, &TForm1::N21Click},
+      {N25, &TForm1::N25Click},
+      {N5, &TForm1::N5Click},
       {N4, &TForm1::N4Click},
+      {N39, &TForm1::N39Click},
+      {N28, &TForm1::N28Click},
+      {savepicture1, &TForm1::savepicture1Click},
+      {Gif1, &TForm1::Gif1Click},
+      {N1001, &TForm1::N1001Click},
+      {N501, &TForm1::N501Click},
   };
   for (const auto& [action, handler] : handlers)
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   for (QAction* entry : {N50, n35, n36, n37, n60, n61})
     connect(entry, &QAction::triggered, this, [this, entry] { choose_encoding(entry); });
-  // The two export scales exclude each other.
-  connect(N1001, &QAction::triggered, this, [this] {
-    N1001->setChecked(true);
-    N501->setChecked(false);
-  });
-  connect(N501, &QAction::triggered, this, [this] {
-    N501->setChecked(true);
-    N1001->setChecked(false);
-  });
 }
 
 int TForm1::pen_speed_position() const {
@@ -174,8 +187,9 @@ void TForm1::show_information(const QString& text) {
   dialogs().message(text, windowTitle());
 }
 
-void TForm1::save_frames_as_gif(const std::vector<FrameRecord>&, double) {
-  // Animated GIF export comes with the export module; until then recorded frames are dropped.
+void TForm1::save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale) {
+  ::save_frames_as_gif(frames, scale, dialogs(), output_dir,
+                       [this](const QString& id) { return get_lang_text(id); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -10,7 +10,9 @@
 //   text_intake.cpp    clipboard, TextCopyDetected, show_text, the encoding menu
 //   commands.cpp       display switches, database switch, user-defined characters, about,
 //                      web pages, configuration program, exit
+//   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
 
+#include "export/stroke_sheet.h"
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"
 #include "player/player_host.h"
@@ -22,6 +24,8 @@
 
 class QAction;
 class QActionGroup;
+class TForm8;
+class TForm9;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -155,6 +159,15 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void N19Click();  // delete the user's character (menu)
   void N25Click();  // delete the user's character (pop-up menu)
   void IE_connect_site(const QString& url);
+
+  // --- Export commands (export_commands.cpp) ---
+  StrokeSheet draw_stroke_sheet(SheetPurpose purpose);
+  void N39Click();  // the step-by-step window
+  void N28Click();  // save the stroke-order sheet as JPEG
+  void savepicture1Click();
+  void Gif1Click();
+  void N1001Click();
+  void N501Click();
   void switch_stroke_database(const QString& database);
   QString custom_name() const;  // four hex digits of current_zi_unicode
 
@@ -181,6 +194,10 @@ class TForm1 : public QMainWindow, public PlayerHost {
           *savepicture1 = nullptr, *N22 = nullptr, *N21 = nullptr, *N25 = nullptr, *N5 = nullptr,
           *N4 = nullptr;
   QSystemTrayIcon* tray_icon = nullptr;
+
+  // The output settings dialog and the step-by-step window, made by the program entry.
+  TForm8* output_settings = nullptr;
+  TForm9* step_window = nullptr;
 
   // --- PlayerHost ---
   int pen_speed_position() const override;

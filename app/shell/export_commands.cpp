@@ -1,0 +1,71 @@
+// The window's export commands: the stroke-order sheet shown step by step or saved as a
+// JPEG file, the pad's picture saved, and the animated GIF of a play.
+
+#include "export/gif_export.h"
+#include "export/picture_ops.h"
+#include "export/stepwindow.h"
+#include "export/stroke_sheet.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+
+StrokeSheet TForm1::draw_stroke_sheet(SheetPurpose purpose) {
+  SheetInput input;
+  input.strokes = take_stroke_copy(*pad_player);
+  input.pad_width = pad_width;
+  input.pad_height = pad_height;
+  input.pad_zoom = pad_zoom;
+  input.zoom = pad_player->zoom;
+  input.grid_style = grid_style_value;
+  input.config = config_rec;
+  input.text_before = get_lang_text(QStringLiteral("8501"));
+  input.text_after = get_lang_text(QStringLiteral("8502"));
+  input.purpose = purpose;
+  return ::draw_stroke_sheet(input);
+}
+
+void TForm1::N39Click() {
+  if (!pad_player || !step_window) return;
+  const StrokeSheet sheet = draw_stroke_sheet(SheetPurpose::kShow);
+  if (!sheet.ok()) {
+    dialogs().message(sheet.error, windowTitle());
+    return;
+  }
+  step_window->set_step_frames(sheet.cells);
+  step_window->Image2->move(sheet.animation_pos);
+  step_window->show_step_window(sheet.sheet);
+}
+
+void TForm1::N28Click() {
+  if (!pad_player) return;
+  // Modified strokes are kept as the user's character first, as "更新" does.
+  if (strokes_modified) N17Click();
+  const StrokeSheet sheet = draw_stroke_sheet(SheetPurpose::kSave);
+  if (!sheet.ok()) {
+    dialogs().message(sheet.error, windowTitle());
+    return;
+  }
+  save_sheet_as_jpeg(sheet.sheet, dialogs(), output_dir);
+}
+
+void TForm1::savepicture1Click() {
+  if (pad_player) save_player_picture(*pad_player, dialogs(), output_dir);
+}
+
+void TForm1::Gif1Click() {
+  frame_capture_on = pad_player ? !pad_player->capture_frames : !frame_capture_on;
+  if (pad_player) pad_player->capture_frames = frame_capture_on;
+  Gif1->setChecked(frame_capture_on);
+}
+
+void TForm1::N1001Click() {
+  N1001->setChecked(true);
+  N501->setChecked(false);
+  if (pad_player) pad_player->gif_scale = 1.0;
+}
+
+void TForm1::N501Click() {
+  N501->setChecked(true);
+  N1001->setChecked(false);
+  if (pad_player) pad_player->gif_scale = 0.5;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The shortcuts of an installation: freedesktop desktop entries (.desktop files) that start
+// the installed program in the install folder, one on the desktop and one in the
+// applications folder (the program menu) below the profile's menu subfolder.
+
+#include "setup/profile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace installer {
+
+struct ShortcutPlaces {
+  QString desktop_dir;       // the user's desktop folder
+  QString applications_dir;  // the applications folder that menus read
+};
+
+// The shortcut's file name for its shown name (language text "0"): folder separators and
+// control characters become "_"; an empty name falls back to the program file.
+QString shortcut_file_name(const QString& name, const ProductProfile& profile);
+
+// The two places create_shortcuts writes to, in that order: desktop, program menu.
+QStringList shortcut_paths(const ShortcutPlaces& places, const ProductProfile& profile,
+                           const QString& name);
+
+// The text of a desktop entry named name that starts program with working_folder as its
+// working folder.
+QByteArray desktop_entry(const QString& name, const QString& program, const QString& working_folder,
+                         const QString& icon);
+
+// Writes the shortcut twice, creating the menu subfolder. Returns one error text per
+// shortcut that could not be written.
+QStringList create_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,
+                             const QString& name, const QString& install_folder);
+
+// Deletes the two shortcut files and the menu subfolder when it is left empty.
+void delete_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,
+                      const QString& name);
+
+}  // namespace installer
