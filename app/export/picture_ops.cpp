@@ -14,11 +14,6 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define VEMO_X86 1
-#endif
-
 using platform::BrushStyle;
 using platform::Canvas;
 using platform::PenStyle;
@@ -112,24 +107,6 @@ bool compress_rgb32(const unsigned char* bits, int width, int height, long strid
   return true;
 }
 
-// Qt's AVX2 pixel routines (QImage::fill among them) return with the upper halves of the
-// vector registers still in use. The resizer is plain SSE code, and on such a state every
-// one of its vector instructions pays for the mix: a cell takes about 2.4 ms to shrink
-// instead of 0.6 ms. Clearing the upper halves first costs one instruction.
-#ifdef VEMO_X86
-__attribute__((target("avx"))) void clear_upper_vector_halves() {
-  _mm256_zeroupper();
-}
-
-bool cpu_has_avx() {
-  static const bool has_avx = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-  }();
-  return has_avx;
-}
-#endif
-
 QString jpeg_error(const QString& reason) {
   return QLatin1String(kJpegErrorPrefix) + reason;
 }
@@ -212,9 +189,6 @@ void merge_bmp(QImage& destination, const QImage& source, QPoint at) {
 }
 
 void resize_picture(const QImage& source, QImage& destination) {
-#ifdef VEMO_X86
-  if (cpu_has_avx()) clear_upper_vector_halves();
-#endif
   TAnimationPlayer::resample_into(source, destination);
 }
 

@@ -12,7 +12,30 @@
 #define STB_IMAGE_RESIZE_STATIC
 #include <stb_image_resize.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VEMO_X86 1
+#endif
+
 namespace {
+
+// Qt's AVX2 pixel routines (QImage::fill among them) return with the upper halves of the
+// vector registers still in use. The resizer is plain SSE code, and on such a state every
+// one of its vector instructions pays for the mix: a cell takes about 2.4 ms to shrink
+// instead of 0.6 ms. Clearing the upper halves first costs one instruction.
+#ifdef VEMO_X86
+__attribute__((target("avx"))) void clear_upper_vector_halves() {
+  _mm256_zeroupper();
+}
+
+bool cpu_has_avx() {
+  static const bool has_avx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return has_avx;
+}
+#endif
 
 QImage white_rgb32(QSize size) {
   QImage picture(size, QImage::Format_RGB32);
@@ -67,6 +90,9 @@ void TAnimationPlayer::free_frames() {
 void TAnimationPlayer::resample_into(const QImage& source, QImage& target) {
   const QSize size = target.size();
   if (size.isEmpty()) return;
+#ifdef VEMO_X86
+  if (cpu_has_avx()) clear_upper_vector_halves();
+#endif
   if (source.isNull()) {
     target = white_rgb32(size);
     return;
