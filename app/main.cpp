@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "platform/style.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Chinese characters"));
   platform::install_font_substitutions();
+  platform::install_application_style();
 
   platform::QtDialogs dialogs;
   ShellEnvironment environment;

@@ -6,8 +6,11 @@
 
 #include "chardata/strokedb.h"
 #include "platform/codepage.h"
+#include "platform/fonts.h"
+#include "platform/style.h"
 #include "shell/mainwindow.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -15,7 +18,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
@@ -86,8 +88,12 @@ void run_child(benchmark::State& state, const char* kind) {
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
   }
 }
-void BM_StartUp_Vemo(benchmark::State& state) { run_child(state, "vemo"); }
-void BM_StartUp_Floor_BareQtWindow(benchmark::State& state) { run_child(state, "bare"); }
+void BM_StartUp_Vemo(benchmark::State& state) {
+  run_child(state, "vemo");
+}
+void BM_StartUp_Floor_BareQtWindow(benchmark::State& state) {
+  run_child(state, "bare");
+}
 BENCHMARK(BM_StartUp_Vemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartUp_Floor_BareQtWindow)
     ->UseManualTime()
@@ -113,6 +119,9 @@ int child_main(const QString& kind, const QString& documents) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // As the program itself starts.
+  platform::install_font_substitutions();
+  platform::install_application_style();
   g_self = QCoreApplication::applicationFilePath();
   for (int i = 1; i < argc; ++i)
     if (QString(argv[i]).startsWith("--child=") && i + 1 < argc)

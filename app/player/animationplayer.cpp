@@ -1,6 +1,7 @@
 #include "player/animationplayer.h"
 
 #include "chardata/strokedb.h"
+#include "platform/picture_file.h"
 #include "player/pixel_ops.h"
 
 #include <QDir>
@@ -49,10 +50,11 @@ void TAnimationPlayer::init_player(const QString& program_dir) {
   flash_picture = QImage();
   pen_picture = QImage();
   if (QFileInfo::exists(dir.filePath("flashbar.bmp")))
-    flash_picture =
-        QImage(dir.filePath("flashbar.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
+    flash_picture = platform::read_picture(dir.filePath("flashbar.bmp"), "BMP")
+                        .convertToFormat(QImage::Format_RGB32);
   if (QFileInfo::exists(dir.filePath("pen.bmp")))
-    pen_picture = QImage(dir.filePath("pen.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
+    pen_picture = platform::read_picture(dir.filePath("pen.bmp"), "BMP")
+                      .convertToFormat(QImage::Format_RGB32);
 
   scratch_points.clear();
   selection.clear();

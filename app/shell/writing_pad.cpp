@@ -4,6 +4,8 @@
 
 #include "shell/mainwindow.h"
 
+#include "platform/picture_file.h"
+
 #include "chardata/strokedb.h"
 #include "chardata/wrtfile.h"
 #include "platform/canvas.h"
@@ -85,8 +87,8 @@ QString missing_picture_text(const QString& path) {
 
 // A picture for a button, or an empty icon when the file is missing or unreadable.
 QIcon button_icon(const QString& path) {
-  QImage picture;
-  if (!QFileInfo::exists(path) || !picture.load(path, "BMP")) return {};
+  const QImage picture = platform::read_picture(path, "BMP");
+  if (picture.isNull()) return {};
   return QIcon(QPixmap::fromImage(picture));
 }
 
