@@ -219,7 +219,9 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   QRect pen_rect_at(int x, int y) const;
 };
 
-// The records from index `from` on, for as long as each is drawn whole or a stroke end.
+// The records from index `from` on, for as long as each is drawn whole or a stroke end;
+// whole_run_length counts them without copying.
 TObjList take_whole_run(const TObjList& list, int from);
+int whole_run_length(const TObjList& list, int from);
 // Appends copies of list's records 0 .. n - 1 (the whole list when n is 0 or too large).
 void copy_first_points(TObjList& target, const TObjList& list, int n);

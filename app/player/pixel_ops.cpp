@@ -67,6 +67,28 @@ inline bool row_has_content(const QRgb* row, int width) {
   return (all & kColourBits) != kColourBits;
 }
 
+// Copies the part (in source coordinates) of source to destination + offset; the part lies
+// inside both. copy_part copies every pixel, overlay_part only the non-white ones.
+void copy_part(QImage& destination, const QImage& source, QRect part, QPoint offset) {
+  if (part.isEmpty()) return;
+  const RowWriter out(destination);
+  const std::size_t bytes = std::size_t(part.width()) * sizeof(QRgb);
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    std::memcpy(out.row(y + offset.y()) + part.left() + offset.x(), row_of(source, y) + part.left(),
+                bytes);
+}
+
+void overlay_part(QImage& destination, const QImage& source, QRect part, QPoint offset) {
+  if (part.isEmpty()) return;
+  const RowWriter out(destination);
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* from = row_of(source, y);
+    QRgb* to = out.row(y + offset.y()) + offset.x();
+    for (int x = part.left(); x <= part.right(); ++x)
+      if (!is_white(from[x])) to[x] = from[x] | 0xFF000000;
+  }
+}
+
 }  // namespace
 
 QImage white_picture(QSize size) {
@@ -82,54 +104,27 @@ void copy_picture(QImage& destination, const QImage& source, QPoint offset) {
   const QImage converted = source.format() == QImage::Format_RGB32
                                ? source
                                : source.convertToFormat(QImage::Format_RGB32);
-  const QRect part = visible_part(converted.size(), offset, destination.size());
-  if (part.isEmpty()) return;
-  const RowWriter out(destination);
-  const std::size_t bytes = std::size_t(part.width()) * sizeof(QRgb);
-  for (int y = part.top(); y <= part.bottom(); ++y)
-    std::memcpy(out.row(y + offset.y()) + part.left() + offset.x(),
-                row_of(converted, y) + part.left(), bytes);
+  copy_part(destination, converted, visible_part(converted.size(), offset, destination.size()),
+            offset);
 }
 
 void overlay_bitmap(QImage& destination, const QImage& source, QPoint offset, QSize min_size) {
   if (source.format() != QImage::Format_RGB32) return;
   grow_to(destination, source.size().expandedTo(min_size));
-  const QRect part = visible_part(source.size(), offset, destination.size());
-  if (part.isEmpty()) return;
-  const RowWriter out(destination);
-  for (int y = part.top(); y <= part.bottom(); ++y) {
-    const QRgb* from = row_of(source, y);
-    QRgb* to = out.row(y + offset.y()) + offset.x();
-    for (int x = part.left(); x <= part.right(); ++x) {
-      const QRgb p = from[x];
-      if (!is_white(p)) to[x] = p | 0xFF000000;
-    }
-  }
+  overlay_part(destination, source, visible_part(source.size(), offset, destination.size()),
+               offset);
 }
 
 void copy_region(QImage& destination, const QImage& source, QRect region) {
   if (source.format() != QImage::Format_RGB32 || destination.format() != QImage::Format_RGB32)
     return;
-  const QRect r = region & source.rect() & destination.rect();
-  if (r.isEmpty()) return;
-  const RowWriter out(destination);
-  const std::size_t bytes = std::size_t(r.width()) * sizeof(QRgb);
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    std::memcpy(out.row(y) + r.left(), row_of(source, y) + r.left(), bytes);
+  copy_part(destination, source, region & source.rect() & destination.rect(), {0, 0});
 }
 
 void overlay_region(QImage& destination, const QImage& source, QRect region) {
   if (source.format() != QImage::Format_RGB32 || destination.format() != QImage::Format_RGB32)
     return;
-  const QRect r = region & source.rect() & destination.rect();
-  if (r.isEmpty()) return;
-  const RowWriter out(destination);
-  for (int y = r.top(); y <= r.bottom(); ++y) {
-    const QRgb* from = row_of(source, y);
-    QRgb* to = out.row(y);
-    for (int x = r.left(); x <= r.right(); ++x)
-      if (!is_white(from[x])) to[x] = from[x] | 0xFF000000;
-  }
+  overlay_part(destination, source, region & source.rect() & destination.rect(), {0, 0});
 }
 
 void overlay_centred(QImage& destination, const QImage& source, QSize box_size) {

@@ -14,13 +14,16 @@ constexpr uint32_t kGreyBaseColour = 0xBBBBBB;
 constexpr int kFirstTickMs = 1000;
 }  // namespace
 
+int whole_run_length(const TObjList& list, int from) {
+  std::size_t i = std::max(from, 0);
+  const std::size_t first = i;
+  while (i < list.size() && (list[i].drawn_whole || list[i].is_stroke_end())) ++i;
+  return int(i - first);
+}
+
 TObjList take_whole_run(const TObjList& list, int from) {
-  TObjList run;
-  for (std::size_t i = std::max(from, 0); i < list.size(); ++i) {
-    if (!list[i].drawn_whole && !list[i].is_stroke_end()) break;
-    run.push_back(list[i]);
-  }
-  return run;
+  const auto first = list.begin() + std::min<std::size_t>(std::max(from, 0), list.size());
+  return TObjList(first, first + whole_run_length(list, from));
 }
 
 void copy_first_points(TObjList& target, const TObjList& list, int n) {
@@ -120,7 +123,7 @@ void TAnimationPlayer::play_tick() {
     if (play_list[play_pos].drawn_whole) {
       // A drawn-whole run appears complete in one step.
       whole_run_pass = true;
-      const int count = int(take_whole_run(play_list, play_pos).size());
+      const int count = whole_run_length(play_list, play_pos);
       play_pos += count;
       QImage picture = white_picture(trace_picture.size());
       overlay_centred(picture, base_picture);

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
+#include "window_home.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,25 +17,10 @@
 
 namespace {
 
-// The real program folder, a fresh documents folder, a window watching the clipboard.
-class Home {
+// The real program folder, fresh folders, a window watching the shared clipboard.
+class Home : public WindowHome {
  public:
-  std::unique_ptr<TForm1> start() {
-    ShellEnvironment env;
-    env.program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
-    env.documents_dir = root_.filePath(QStringLiteral("Documents"));
-    env.desktop_dir = root_.filePath(QStringLiteral("Desktop"));
-    QDir().mkpath(env.documents_dir);
-    QDir().mkpath(env.desktop_dir);
-    env.dialogs = &dialogs;
-    env.use_clipboard = true;
-    return std::make_unique<TForm1>(env);
-  }
-
-  platform::ScriptedDialogs dialogs;
-
- private:
-  QTemporaryDir root_;
+  Home() : WindowHome(true) {}
 };
 
 // Runs xclip with the arguments and input while this program's event loop keeps running,

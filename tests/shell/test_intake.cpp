@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "shell/intake.h"
 #include "shell/mainwindow.h"
+#include "window_home.h"
 
 #include <QAction>
 #include <QFile>
@@ -26,26 +27,10 @@ QByteArray gbk(const QString& c) {
   return platform::to_code_page(platform::kGbk, c);
 }
 
-// The real program folder, a fresh documents folder, a window without the shared clipboard.
-class Home {
+// The real program folder, fresh folders, a window without the shared clipboard.
+class Home : public WindowHome {
  public:
-  std::unique_ptr<TForm1> start() {
-    ShellEnvironment env;
-    env.program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
-    env.documents_dir = root_.filePath(QStringLiteral("Documents"));
-    env.desktop_dir = root_.filePath(QStringLiteral("Desktop"));
-    QDir().mkpath(env.documents_dir);
-    QDir().mkpath(env.desktop_dir);
-    env.dialogs = &dialogs;
-    env.use_clipboard = false;
-    return std::make_unique<TForm1>(env);
-  }
-  QString path(const QString& name) const { return root_.filePath(name); }
-
-  platform::ScriptedDialogs dialogs;
-
- private:
-  QTemporaryDir root_;
+  Home() : WindowHome(false) {}
 };
 
 // Types the text into the input field and presses Enter.
