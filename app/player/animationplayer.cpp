@@ -40,12 +40,13 @@ void TAnimationPlayer::init_player(const QString& program_dir) {
   flash_ms = 250;
   coarse_while_dragging = true;
   selected_stroke = -1;
-
   const QSize box(box_width, box_height);
+  // One white picture shared by all eight; each gets its own pixels when first drawn on, so
+  // pictures a character never uses cost nothing.
+  const QImage white = white_picture(box);
   for (QImage* picture : {&display, &blank_picture, &trace_picture, &grey_picture, &glyph_picture,
                           &background_picture, &base_picture, &control_picture})
-    *picture = white_picture(box);
-
+    *picture = white;
   const QDir dir(program_dir);
   flash_picture = QImage();
   pen_picture = QImage();
@@ -55,7 +56,6 @@ void TAnimationPlayer::init_player(const QString& program_dir) {
   if (QFileInfo::exists(dir.filePath("pen.bmp")))
     pen_picture = platform::read_picture(dir.filePath("pen.bmp"), "BMP")
                       .convertToFormat(QImage::Format_RGB32);
-
   scratch_points.clear();
   selection.clear();
   setFixedSize(box);
