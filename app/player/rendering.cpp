@@ -120,7 +120,12 @@ void TAnimationPlayer::prepare_background() {
     canvas.brush.colour = background_colour;
     canvas.rectangle(0, 0, work.width(), work.height());
   }
-  ::clear_to_white(trace_picture, trace_picture.size());
+  // Pictures about to be covered whole take the pixels of another and get their own only
+  // when drawn on: fresh picture memory is what a character change mostly costs.
+  if (blank_picture.size() == trace_picture.size())
+    trace_picture = blank_picture;  // white, never drawn on
+  else
+    ::clear_to_white(trace_picture, trace_picture.size());
   grid_width = grid_height = round_half_even(box_height * 0.875);
 
   if (!background_file.isEmpty()) {
@@ -132,13 +137,22 @@ void TAnimationPlayer::prepare_background() {
   if (show_grid) draw_grid(work, host().grid_style());
   if (show_glyph) overlay_centred(work, glyph_picture);
 
-  {
-    Canvas canvas(base_picture);
-    canvas.rectangle(0, 0, base_picture.width(), base_picture.height());
+  // The base is the work laid over a framed white picture. Without a background picture
+  // the work has that frame itself, and the base comes out as the work.
+  if (background_file.isEmpty() && base_picture.size() == work.size()) {
+    base_picture = work;
+  } else {
+    {
+      Canvas canvas(base_picture);
+      canvas.rectangle(0, 0, base_picture.width(), base_picture.height());
+    }
+    overlay_bitmap(base_picture, work, QPoint(0, 0));
   }
-  overlay_bitmap(base_picture, work, QPoint(0, 0));
 
-  copy_picture(control_picture, work);
+  if (control_picture.size() == work.size())
+    control_picture = work;
+  else
+    copy_picture(control_picture, work);
   show_control_picture();
 }
 
@@ -199,7 +213,10 @@ void TAnimationPlayer::draw_cross_grid(QImage& picture) {
 
 void TAnimationPlayer::refresh_view() {
   forget_composition();
-  copy_picture(control_picture, base_picture);
+  if (control_picture.size() == base_picture.size())
+    control_picture = base_picture;  // own pixels once the strokes are drawn
+  else
+    copy_picture(control_picture, base_picture);
   at_stroke_start = true;
   draw_strokes();
   show_control_picture();

@@ -233,8 +233,14 @@ class TForm1 : public QMainWindow, public PlayerHost {
 
  private:
   void build_menus();
+  // Fixes the window's size round a client area of the given size; while the window is
+  // being built the size is only noted, and fixed once its texts are final.
+  void size_window_to_client(QSize client);
+
 
   ShellEnvironment env_;
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
   QPoint panel_drag_start_;
+  bool window_size_deferred_ = false;
+  QSize pending_client_size_;
 };

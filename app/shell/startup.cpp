@@ -218,7 +218,10 @@ void TForm1::FormCreate() {
     }
   }
 
-  // 28 - 33. The pad, the caption, the first display and the language texts.
+  // 28 - 33. The pad, the caption, the first display and the language texts. The window's
+  // size waits for the final captions: measuring the menu bar is costly, and its height
+  // changes with the language.
+  window_size_deferred_ = true;
   current_zi = QStringLiteral("疑");
   pad_zoom = 1.0;
   add_writing_pad(1, pad_width, pad_height);
@@ -272,8 +275,9 @@ void TForm1::FormCreate() {
   // 38. The first character.
   TextCopyDetected(QStringLiteral("好"));
 
-  // The language's captions can change the menu bar's height after step 32: the window is
-  // placed again once its size is final, so that it stands at the bottom right.
+  // Now the window's size is final, and it is placed again to stand at the bottom right.
+  window_size_deferred_ = false;
+  if (pending_client_size_.isValid()) size_window_to_client(pending_client_size_);
   place_window(true);
 }
 

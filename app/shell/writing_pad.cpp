@@ -126,17 +126,20 @@ std::optional<uint32_t> parse_palette_colour(const QString& line) {
   return uint32_t(value);
 }
 
-void set_client_size(TForm1& window, int width, int height) {
-  QWidget* client = window.centralWidget();
-  client->setFixedSize(width, height);
-  window.setMinimumSize(0, 0);
-  window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  if (window.layout()) window.layout()->activate();
-  window.adjustSize();
-  window.setFixedSize(window.sizeHint().expandedTo(window.minimumSizeHint()));
-}
-
 }  // namespace
+
+void TForm1::size_window_to_client(QSize client_size) {
+  if (window_size_deferred_) {
+    pending_client_size_ = client_size;
+    return;
+  }
+  centralWidget()->setFixedSize(client_size);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (layout()) layout()->activate();
+  adjustSize();
+  setFixedSize(sizeHint().expandedTo(minimumSizeHint()));
+}
 
 int TForm1::largest_pad_size() const {
   const int h = env_.screen_size.height();
@@ -323,7 +326,7 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
     Image4->lower();
     client_height = Panel1->y() + Panel1->height() + kBottomMargin;
   }
-  set_client_size(*this, client_width, client_height);
+  size_window_to_client(QSize(client_width, client_height));
 
   Panel1->move((client_width - Panel1->width()) / 2, Panel1->y());
 }

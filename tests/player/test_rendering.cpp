@@ -182,6 +182,23 @@ void TestRendering::base_picture_has_background_frame_picture_and_glyph() {
   QCOMPARE(at(p.base_picture, 1, 1), kWhite);
   QCOMPARE(at(p.base_picture, 50, 75), kWhite);
   QCOMPARE(at(p.base_picture, 30, 30), kWhite);
+
+  // Drawing on the trace or the edit view after a preparation reaches no other picture:
+  // the next preparation starts from a white trace and the same base.
+  const QImage base_before = p.base_picture.copy();
+  p.trace_canvas.pen.colour = kRed;
+  p.trace_canvas.move_to(10, 10);
+  p.trace_canvas.line_to(150, 150);
+  p.stroke_list.strokes = {{pt(20, 50, kLine, 3, kRed), pt(120, 50, kLine, 3, kRed), end()}};
+  p.refresh_view();
+  QCOMPARE(at(p.control_picture, 70, 50), kRed);
+  QCOMPARE(at(p.trace_picture, 80, 80), kRed);
+  QCOMPARE(p.base_picture, base_before);
+  QCOMPARE(p.blank_picture, white_picture(QSize(200, 200)));
+  p.prepare_background();
+  QCOMPARE(p.trace_picture, white_picture(QSize(200, 200)));
+  QCOMPARE(p.base_picture, base_before);
+  QCOMPARE(p.control_picture, base_before);
 }
 
 // The box is 260 x 204: the grid square is round(204 x 0.875) = 178 (178.5, half to even),
