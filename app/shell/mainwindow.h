@@ -37,9 +37,9 @@ class QToolButton;
 // Where the window finds its files and whom it asks; main() fills it from the system,
 // tests from temporary folders.
 struct ShellEnvironment {
-  QString program_dir;      // the program's own folder (data files)
-  QString documents_dir;    // the user's documents folder; empty: not found
-  QString desktop_dir;      // default output folder
+  QString program_dir;    // the program's own folder (data files)
+  QString documents_dir;  // the user's documents folder; empty: not found
+  QString desktop_dir;    // default output folder
   QSize screen_size{1280, 1024};
   platform::Dialogs* dialogs = nullptr;
   bool use_clipboard = true;  // off in tests that have no clipboard to share
@@ -185,14 +185,13 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QMenu *N11 = nullptr, *N16 = nullptr, *N14 = nullptr, *N1 = nullptr, *N30 = nullptr,
         *N34 = nullptr, *N43 = nullptr, *N6 = nullptr, *PopupMenu1 = nullptr;
   QAction *N17 = nullptr, *N19 = nullptr, *Gif1 = nullptr, *N1001 = nullptr, *N501 = nullptr,
-          *N28 = nullptr, *saveshapes1 = nullptr, *N26 = nullptr, *N15 = nullptr,
-          *N47 = nullptr, *N48 = nullptr, *N27 = nullptr, *N38 = nullptr, *N2 = nullptr,
-          *N13 = nullptr, *N20 = nullptr, *N39 = nullptr, *N111 = nullptr, *n18 = nullptr,
-          *N31 = nullptr, *N32 = nullptr, *N33 = nullptr, *N45 = nullptr, *N50 = nullptr,
-          *n35 = nullptr, *n36 = nullptr, *n37 = nullptr, *n60 = nullptr, *n61 = nullptr,
-          *Configure1 = nullptr, *N41 = nullptr, *N42 = nullptr, *N7 = nullptr, *N8 = nullptr,
-          *savepicture1 = nullptr, *N22 = nullptr, *N21 = nullptr, *N25 = nullptr, *N5 = nullptr,
-          *N4 = nullptr;
+          *N28 = nullptr, *saveshapes1 = nullptr, *N26 = nullptr, *N15 = nullptr, *N47 = nullptr,
+          *N48 = nullptr, *N27 = nullptr, *N38 = nullptr, *N2 = nullptr, *N13 = nullptr,
+          *N20 = nullptr, *N39 = nullptr, *N111 = nullptr, *n18 = nullptr, *N31 = nullptr,
+          *N32 = nullptr, *N33 = nullptr, *N45 = nullptr, *N50 = nullptr, *n35 = nullptr,
+          *n36 = nullptr, *n37 = nullptr, *n60 = nullptr, *n61 = nullptr, *Configure1 = nullptr,
+          *N41 = nullptr, *N42 = nullptr, *N7 = nullptr, *N8 = nullptr, *savepicture1 = nullptr,
+          *N22 = nullptr, *N21 = nullptr, *N25 = nullptr, *N5 = nullptr, *N4 = nullptr;
   QSystemTrayIcon* tray_icon = nullptr;
 
   // The output settings dialog and the step-by-step window, made by the program entry.
@@ -236,7 +235,6 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // Fixes the window's size round a client area of the given size; while the window is
   // being built the size is only noted, and fixed once its texts are final.
   void size_window_to_client(QSize client);
-
 
   ShellEnvironment env_;
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
