@@ -6,10 +6,10 @@
 
 #include "chardata/strokedb.h"
 
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <vector>
 
 namespace {
@@ -49,8 +49,8 @@ void BM_ShowCharacter(benchmark::State& state) {
     if (!in_dictionary(kProgramDir, key, kBig5Mode)) return state.SkipWithError("key not found");
     PlayerCharacter player;
     player.work_folder = work.path();
-    const LoadResult r =
-        load_from_database(player, key.chopped(4), archive, "strokes-idx.dat", kBig5Mode, kProgramDir);
+    const LoadResult r = load_from_database(player, key.chopped(4), archive, "strokes-idx.dat",
+                                            kBig5Mode, kProgramDir);
     rebuild_strokes(player.stroke_list);
     benchmark::DoNotOptimize(player.stroke_list.stroke_count());
     if (!r.error.isEmpty()) return state.SkipWithError(qPrintable(r.error));

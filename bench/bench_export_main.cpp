@@ -3,8 +3,8 @@
 //
 //   build/bench/bench_export --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

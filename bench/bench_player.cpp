@@ -7,9 +7,9 @@
 #include "chardata/playback_expansion.h"
 #include "player/animationplayer.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "platform/codepage.h"
 
-#include <QLocale>
-#include <memory>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <QLocale>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -13,9 +13,12 @@ int g_forced_code_page = 0;
 const char* converter_name(int code_page) {
   switch (code_page) {
     // Windows' own tables; ICU's "cp950" is IBM's table and differs from Windows.
-    case kBig5: return "windows-950-2000";
-    case kGbk: return "windows-936-2000";
-    default: return "UTF-8";
+    case kBig5:
+      return "windows-950-2000";
+    case kGbk:
+      return "windows-936-2000";
+    default:
+      return "UTF-8";
   }
 }
 
@@ -85,6 +88,8 @@ int system_code_page() {
   return kUtf8;
 }
 
-void set_system_code_page(int code_page) { g_forced_code_page = code_page; }
+void set_system_code_page(int code_page) {
+  g_forced_code_page = code_page;
+}
 
 }  // namespace platform

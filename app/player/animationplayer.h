@@ -52,8 +52,8 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   QImage trace_picture;
   QImage grey_picture;
   int play_pos = 0;
-  int stroke_pause = 0;  // ms
-  int tick_ms = 0;       // ms
+  int stroke_pause = 0;    // ms
+  int tick_ms = 0;         // ms
   int current_point = -1;  // index in play_list of the record being played
   TObjList scratch_points;
   int grid_width = 0, grid_height = 0;

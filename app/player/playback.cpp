@@ -171,7 +171,8 @@ void TAnimationPlayer::play_tick() {
           break;
         case kFlashFrame: {
           // The stroke being flashed, in this frame's colour.
-          QImage flash = recoloured_stroke(stroke_before(play_list, play_pos - 2), point.fill_colour);
+          QImage flash =
+              recoloured_stroke(stroke_before(play_list, play_pos - 2), point.fill_colour);
           platform::Canvas canvas(flash);
           canvas.brush.colour = point.fill_colour;
           canvas.brush.style = platform::BrushStyle::kSolid;
@@ -207,8 +208,8 @@ void TAnimationPlayer::play_tick() {
     trace_changed_ |= QRect(QPoint(std::min(from.x(), x), std::min(from.y(), y)),
                             QPoint(std::max(from.x(), x), std::max(from.y(), y)))
                           .adjusted(-reach, -reach, reach, reach);
-    const bool last_of_stroke = std::size_t(play_pos + 1) < play_list.size() &&
-                                play_list[play_pos + 1].is_stroke_end();
+    const bool last_of_stroke =
+        std::size_t(play_pos + 1) < play_list.size() && play_list[play_pos + 1].is_stroke_end();
     if (i == speed - 1 || i == speed || last_of_stroke) {
       // The frame is the base with the traced strokes and the pen over it. Only what
       // changed since the last frame is composed again: the new trace and the pen's old

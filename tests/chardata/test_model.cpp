@@ -14,7 +14,9 @@ TStrokePoint pt(double x, double y, int kind = kLine) {
   return p;
 }
 
-TStrokePoint end(int kind = kPlain) { return TStrokePoint::stroke_end(kind); }
+TStrokePoint end(int kind = kPlain) {
+  return TStrokePoint::stroke_end(kind);
+}
 
 // Shape of a stroke list: per stroke, the x of each record (99999 for its end).
 QList<QList<double>> shape(const TLineList& lines) {
@@ -44,10 +46,9 @@ class ModelTest : public QObject {
     QTest::newRow("empty list") << TObjList{} << QList<QList<double>>{};
     QTest::newRow("only stroke ends") << TObjList{end(), end(kJoin)} << QList<QList<double>>{};
     QTest::newRow("unterminated last stroke is closed")
-        << TObjList{pt(1, 0), end(), pt(2, 0), pt(3, 0)}
-        << QList<QList<double>>{{1, E}, {2, 3, E}};
-    QTest::newRow("single unterminated point kept") << TObjList{pt(1, 0), end(), pt(5, 5)}
-                                                    << QList<QList<double>>{{1, E}, {5, E}};
+        << TObjList{pt(1, 0), end(), pt(2, 0), pt(3, 0)} << QList<QList<double>>{{1, E}, {2, 3, E}};
+    QTest::newRow("single unterminated point kept")
+        << TObjList{pt(1, 0), end(), pt(5, 5)} << QList<QList<double>>{{1, E}, {5, E}};
   }
   void split_into_strokes() {
     QFETCH(TObjList, points);

@@ -1,7 +1,7 @@
 #include "chardata/strokedb.h"
 
-#include <QtTest>
 #include <zlib.h>
+#include <QtTest>
 
 namespace {
 
@@ -35,8 +35,8 @@ void write_database(const QString& dir, const QString& name, const QList<Fixture
   QByteArray index, archive;
   for (const FixtureEntry& e : entries) {
     const QByteArray packed = deflate(e.text);
-    index += encode_index_record({e.key_trad, e.key_simp, int32_t(e.text.size()),
-                                  int32_t(packed.size())});
+    index += encode_index_record(
+        {e.key_trad, e.key_simp, int32_t(e.text.size()), int32_t(packed.size())});
     archive += packed;
   }
   write_file(dir + "/" + name + ".cdf", archive);
@@ -65,15 +65,14 @@ class StrokeDbTest : public QObject {
     const QList<FixtureEntry> three{{"A.wrt", "a.wrt", stroke_text(1)},
                                     {"B.wrt", "b.wrt", stroke_text(2)},
                                     {"C.wrt", "c.wrt", stroke_text(3)}};
-    QTest::newRow("single record") << QList<FixtureEntry>{{"A.wrt", "", stroke_text(7)}}
-                                   << QByteArray("A.wrt") << 1 << 7;
+    QTest::newRow("single record")
+        << QList<FixtureEntry>{{"A.wrt", "", stroke_text(7)}} << QByteArray("A.wrt") << 1 << 7;
     QTest::newRow("last record, offset sums the rest") << three << QByteArray("C.wrt") << 3 << 3;
     QTest::newRow("first of duplicates")
         << QList<FixtureEntry>{{"D.wrt", "", stroke_text(4)}, {"D.wrt", "", stroke_text(5)}}
         << QByteArray("D.wrt") << 4 << 4;
     QTest::newRow("stored key padded with blanks")
-        << QList<FixtureEntry>{{"  E.wrt \t", "", stroke_text(8)}} << QByteArray("E.wrt") << 1
-        << 8;
+        << QList<FixtureEntry>{{"  E.wrt \t", "", stroke_text(8)}} << QByteArray("E.wrt") << 1 << 8;
     QTest::newRow("mode 2 reads only the GB key") << three << QByteArray("B.wrt") << 2 << -1;
     QTest::newRow("mode 5 finds the GB key") << three << QByteArray("b.wrt") << 5 << 2;
     QTest::newRow("case matters") << three << QByteArray("c.wrt") << 1 << -1;
@@ -141,23 +140,34 @@ class StrokeDbTest : public QObject {
   void damaged_database_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message_part");
-    QTest::newRow("index cut short") << "cut-index" << "cut short";
-    QTest::newRow("archive cut short") << "cut-archive" << "past the end";
-    QTest::newRow("negative packed size before the match") << "negative-first" << "negative";
-    QTest::newRow("negative plain size") << "negative-plain" << "negative";
-    QTest::newRow("plain size too small") << "plain-small" << "more than";
-    QTest::newRow("plain size too large") << "plain-large" << "instead of";
-    QTest::newRow("impossible plain size") << "plain-huge" << "impossible";
-    QTest::newRow("entry is not zlib") << "garbage" << "damaged";
-    QTest::newRow("archive missing") << "no-archive" << "No such file";
-    QTest::newRow("index missing") << "no-index" << "strokes-idx.dat";
+    QTest::newRow("index cut short") << "cut-index"
+                                     << "cut short";
+    QTest::newRow("archive cut short") << "cut-archive"
+                                       << "past the end";
+    QTest::newRow("negative packed size before the match") << "negative-first"
+                                                           << "negative";
+    QTest::newRow("negative plain size") << "negative-plain"
+                                         << "negative";
+    QTest::newRow("plain size too small") << "plain-small"
+                                          << "more than";
+    QTest::newRow("plain size too large") << "plain-large"
+                                          << "instead of";
+    QTest::newRow("impossible plain size") << "plain-huge"
+                                           << "impossible";
+    QTest::newRow("entry is not zlib") << "garbage"
+                                       << "damaged";
+    QTest::newRow("archive missing") << "no-archive"
+                                     << "No such file";
+    QTest::newRow("index missing") << "no-index"
+                                   << "strokes-idx.dat";
   }
   void damaged_database() {
     QFETCH(QString, damage);
     QFETCH(QString, message_part);
     const QString folder = dir_.filePath("damaged-" + damage);
     QDir().mkpath(folder);
-    write_database(folder, "strokes", {{"A.wrt", "", stroke_text(1)}, {"B.wrt", "", stroke_text(2)}});
+    write_database(folder, "strokes",
+                   {{"A.wrt", "", stroke_text(1)}, {"B.wrt", "", stroke_text(2)}});
     const QString idx = folder + "/strokes-idx.dat", cdf = folder + "/strokes.cdf";
     QByteArray index = read_file(idx), archive = read_file(cdf);
     auto patch_int = [&](int record, int offset, qint32 value) {

@@ -55,8 +55,8 @@ class WrtFileTest : public QObject {
     QTest::addColumn<TStrokePoint>("record");
     QTest::newRow("plain point") << QByteArray("12\t34.5\t3\t255\t0\t0\t2\t0")
                                  << TStrokePoint{12, 34.5, 3, 255, 0, false, kLine, 0};
-    QTest::newRow("kind 0 is a line vertex") << QByteArray("1\t2\t3\t4\t-\t0\t0\t0")
-                                             << TStrokePoint{1, 2, 3, 4, 0, false, kLine, 0};
+    QTest::newRow("kind 0 is a line vertex")
+        << QByteArray("1\t2\t3\t4\t-\t0\t0\t0") << TStrokePoint{1, 2, 3, 4, 0, false, kLine, 0};
     QTest::newRow("pen width keeps three characters")
         << QByteArray("1\t2\t1000\t0\t0\t0\t2\t0") << TStrokePoint{1, 2, 100, 0, 0, false, 2, 0};
     QTest::newRow("comma decimal") << QByteArray("12,5\t3\t1\t0\t0\t1\t2\t0")
@@ -90,13 +90,14 @@ class WrtFileTest : public QObject {
     QTest::newRow("no tab") << QByteArray("garbage") << "fewer than eight";
     QTest::newRow("x not a number") << QByteArray("abc\t2\t3\t4\t5\t0\t2\t0") << "\"abc\"";
     QTest::newRow("colour not a number") << QByteArray("1\t2\t3\tred\t5\t0\t2\t0") << "\"red\"";
-    QTest::newRow("colour out of range") << QByteArray("1\t2\t3\t99999999999\t0\t0\t2\t0")
-                                         << "\"99999999999\"";
+    QTest::newRow("colour out of range")
+        << QByteArray("1\t2\t3\t99999999999\t0\t0\t2\t0") << "\"99999999999\"";
   }
   void bad_lines_stop_with_a_message() {
     QFETCH(QByteArray, bad_line);
     QFETCH(QString, message_part);
-    const QByteArray text = "1\t2\t3\t0\t0\t0\t2\t0\r\n" + bad_line + "\r\n5\t6\t3\t0\t0\t0\t2\t0\r\n";
+    const QByteArray text =
+        "1\t2\t3\t0\t0\t0\t2\t0\r\n" + bad_line + "\r\n5\t6\t3\t0\t0\t0\t2\t0\r\n";
     const WrtReadResult r = parse_wrt_text(text, "bad.wrt");
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains(message_part), qPrintable(r.error));
@@ -165,7 +166,7 @@ class WrtFileTest : public QObject {
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QVERIFY(r.file_found && !r.empty_file && !r.settings_applied);
     QCOMPARE(player.raw_points.size(), std::size_t(4));
-    QCOMPARE(player.raw_points[0].x, 10.0);  // the raw list keeps file coordinates
+    QCOMPARE(player.raw_points[0].x, 10.0);          // the raw list keeps file coordinates
     QCOMPARE(player.stroke_list.stroke_count(), 1);  // one big stroke until it is rebuilt
     QCOMPARE(player.stroke_list.strokes[0][2].x, 60.0);
     QCOMPARE(player.stroke_list.strokes[0][1].x, kStrokeEndMark);
@@ -228,7 +229,8 @@ class WrtFileTest : public QObject {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("custom_name");
     QTest::newRow("字") << u"字"_qs << "5B57";
-    QTest::newRow("digit zero") << "0" << "0030";
+    QTest::newRow("digit zero") << "0"
+                                << "0030";
     QTest::newRow("surrogate pair keeps first unit") << u"𠀀"_qs << "D840";
   }
   void names() {

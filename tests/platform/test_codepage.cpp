@@ -17,8 +17,8 @@ class CodePageTest : public QObject {
     QTest::newRow("ASCII stays") << 950 << u"003"_qs << QByteArray("003") << true;
     // Windows' 936 has the euro sign at 0x80; the plain GB tables do not.
     QTest::newRow("euro in Windows 936") << 936 << u"€"_qs << QByteArray("\x80") << true;
-    QTest::newRow("mixed text keeps mappable part") << 950 << u"着字"_qs
-                                                    << QByteArray("?\xA6\x72") << false;
+    QTest::newRow("mixed text keeps mappable part")
+        << 950 << u"着字"_qs << QByteArray("?\xA6\x72") << false;
   }
   void encodes_in_windows_tables() {
     QFETCH(int, code_page);

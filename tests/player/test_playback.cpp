@@ -17,7 +17,9 @@ TStrokePoint point(double x, double y, int kind = kLine, int width = 3) {
   return p;
 }
 
-TStrokePoint end(int kind = kPlain) { return TStrokePoint::stroke_end(kind); }
+TStrokePoint end(int kind = kPlain) {
+  return TStrokePoint::stroke_end(kind);
+}
 
 TStrokePoint whole(TStrokePoint p) {
   p.drawn_whole = true;
@@ -325,7 +327,8 @@ class PlaybackTest : public QObject {
     QTest::newRow("curve of one point") << TObjList{point(30, 30, kCurve), end()};
     QTest::newRow("fill seed outside") << TObjList{outside_fill, end()};
     QTest::newRow("no closing end") << TObjList{point(10, 10), point(50, 50)};
-    QTest::newRow("huge pen") << TObjList{point(10, 10, kLine, 999), point(20, 20, kLine, 999), end()};
+    QTest::newRow("huge pen") << TObjList{point(10, 10, kLine, 999), point(20, 20, kLine, 999),
+                                          end()};
   }
   void hand_made_lists_play_safely() {
     QFETCH(TObjList, raw);
