@@ -18,7 +18,11 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -43,12 +47,13 @@ QStringList sample_characters() {
 }
 
 struct Window {
-  QTemporaryDir fresh_documents;
+  std::optional<QTemporaryDir> fresh_documents;
   platform::ScriptedDialogs dialogs;
   std::unique_ptr<TForm1> form;
   // In a fresh documents folder, or in the given one (as a returning user's).
   explicit Window(const QString& documents = {}) {
-    const QString folder = documents.isEmpty() ? fresh_documents.path() : documents;
+    if (documents.isEmpty()) fresh_documents.emplace();
+    const QString folder = documents.isEmpty() ? fresh_documents->path() : documents;
     ShellEnvironment env;
     env.program_dir = kProgramDir;
     env.documents_dir = folder;
@@ -75,30 +80,56 @@ void BM_ClipboardToEditView(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipboardToEditView)->Unit(benchmark::kMillisecond);
 
-// Runs this program again as a child that builds one kind of window and quits. The
-// vemo window starts as a returning user's: its folders and files exist.
-void run_child(benchmark::State& state, const char* kind) {
+// Runs this program again as a child that builds one kind of window, shows it and quits;
+// returns the milliseconds from the child's start to its report that the window is shown,
+// or a negative number when the child failed. The vemo window starts as a returning
+// user's: its folders and files exist.
+double run_child(const char* kind) {
+  QElapsedTimer timer;
+  timer.start();
+  QProcess child;
+  child.start(g_self, {QStringLiteral("--child=") + kind, g_documents->path()});
+  if (!child.waitForReadyRead(30000)) return -1;
+  const double shown_ms = timer.nsecsElapsed() / 1e6;
+  if (!child.waitForFinished(30000) || child.exitCode() != 0) return -1;
+  return shown_ms;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Start-up is counted up to the window shown with its first character; the exit is not.
+// The two start-ups alternate, so that a machine that speeds up or slows down during the
+// run weighs on both alike. Each iteration's time is the vemo start-up; the counters give
+// both medians and their ratio.
+void BM_StartUp_VemoBesideBareQtWindow(benchmark::State& state) {
+  std::vector<double> vemo, bare;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess child;
-    child.start(g_self, {QStringLiteral("--child=") + kind, g_documents->path()});
-    if (!child.waitForFinished(30000) || child.exitCode() != 0)
-      return state.SkipWithError("child failed");
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    const bool vemo_first = vemo.size() % 2 == 0;
+    const double first = run_child(vemo_first ? "vemo" : "bare");
+    const double second = run_child(vemo_first ? "bare" : "vemo");
+    if (first < 0 || second < 0) return state.SkipWithError("child failed");
+    vemo.push_back(vemo_first ? first : second);
+    bare.push_back(vemo_first ? second : first);
+    state.SetIterationTime(vemo.back() / 1e3);
   }
+  state.counters["vemo_ms"] = median(vemo);
+  state.counters["bare_ms"] = median(bare);
+  state.counters["ratio"] = median(vemo) / median(bare);
 }
-void BM_StartUp_Vemo(benchmark::State& state) {
-  run_child(state, "vemo");
-}
-void BM_StartUp_Floor_BareQtWindow(benchmark::State& state) {
-  run_child(state, "bare");
-}
-BENCHMARK(BM_StartUp_Vemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartUp_Floor_BareQtWindow)
+BENCHMARK(BM_StartUp_VemoBesideBareQtWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(30);
+
+// Tells the parent that the window is shown (drawn once).
+void report_shown() {
+  std::fputs("shown\n", stdout);
+  std::fflush(stdout);
+}
 
 int child_main(const QString& kind, const QString& documents) {
   if (kind == "bare") {
@@ -106,12 +137,15 @@ int child_main(const QString& kind, const QString& documents) {
     window.setCentralWidget(new QLabel(QStringLiteral("好")));
     window.show();
     QCoreApplication::processEvents();
+    report_shown();
     return 0;
   }
   Window window(documents);
   window.form->show();
   QCoreApplication::processEvents();
-  return window.form->current_zi_unicode == QStringLiteral("好") ? 0 : 1;
+  if (window.form->current_zi_unicode != QStringLiteral("好")) return 1;
+  report_shown();
+  return 0;
 }
 
 }  // namespace
