@@ -41,9 +41,9 @@ void TAnimationPlayer::init_player(const QString& program_dir) {
   coarse_while_dragging = true;
   selected_stroke = -1;
   const QSize box(box_width, box_height);
-  // One white picture shared by all eight; each gets its own pixels when first drawn on, so
-  // pictures a character never uses cost nothing.
-  const QImage white = white_picture(box);
+  // One white picture shared by all eight, and by the players before; each gets its own
+  // pixels when first drawn on, so pictures a character never uses cost nothing.
+  const QImage white = shared_white_picture(box);
   for (QImage* picture : {&display, &blank_picture, &trace_picture, &grey_picture, &glyph_picture,
                           &background_picture, &base_picture, &control_picture})
     *picture = white;

@@ -98,6 +98,12 @@ QImage white_picture(QSize size) {
   return picture;
 }
 
+QImage shared_white_picture(QSize size) {
+  static QImage white;  // never drawn on: every holder detaches before drawing
+  if (white.size() != size) white = white_picture(size);
+  return white;
+}
+
 void copy_picture(QImage& destination, const QImage& source, QPoint offset) {
   if (source.isNull() || destination.isNull()) return;
   ensure_rgb32(destination);

@@ -39,6 +39,9 @@ void overlay_region(QImage& destination, const QImage& source, QRect region);
 
 // A white RGB32 picture of the given size.
 QImage white_picture(QSize size);
+// The same, with pixels shared by every copy asked for at that size until the copy is drawn
+// on. For the GUI thread only.
+QImage shared_white_picture(QSize size);
 
 // Copies source onto destination at offset, every pixel (a plain copy, clipped).
 void copy_picture(QImage& destination, const QImage& source, QPoint offset = {0, 0});
