@@ -1,7 +1,5 @@
 // vemo_proj: shows Chinese characters and writes them stroke by stroke.
 
-#include "export/outputsettings.h"
-#include "export/stepwindow.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
@@ -29,13 +27,8 @@ int main(int argc, char** argv) {
   TForm1 window(environment);
   dialogs.set_parent(&window);
   if (window.startup_failed || window.end_requested) return 1;
-  TForm8 output_settings(
-      dialogs, [&window](const QString& id) { return window.get_lang_text(id); }, &window);
-  output_settings.set_screen_size(environment.screen_size);
-  TForm9 step_window;
-  step_window.set_screen_size(environment.screen_size);
-  window.output_settings = &output_settings;
-  window.step_window = &step_window;
+  // The output settings dialog and the step-by-step window are made by the window when
+  // first needed.
   window.show();
   return app.exec();
 }

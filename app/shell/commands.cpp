@@ -163,10 +163,9 @@ void TForm1::IE_connect_site(const QString& url) {
 }
 
 void TForm1::N26Click() {
-  if (!output_settings) return;
   QString folder = output_dir;
   ConfigRec config = config_rec;
-  if (output_settings->edit(conf_dir, config, folder)) updatecfg(folder, config);
+  if (output_settings_dialog()->edit(conf_dir, config, folder)) updatecfg(folder, config);
 }
 
 void TForm1::N47Click() {

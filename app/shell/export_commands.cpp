@@ -2,12 +2,31 @@
 // JPEG file, the pad's picture saved, and the animated GIF of a play.
 
 #include "export/gif_export.h"
+#include "export/outputsettings.h"
 #include "export/picture_ops.h"
 #include "export/stepwindow.h"
 #include "export/stroke_sheet.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
+
+TForm8* TForm1::output_settings_dialog() {
+  if (!output_settings) {
+    output_settings = new TForm8(
+        dialogs(), [this](const QString& id) { return get_lang_text(id); }, this);
+    output_settings->set_screen_size(env_.screen_size);
+  }
+  return output_settings;
+}
+
+TForm9* TForm1::step_by_step_window() {
+  if (!step_window) {
+    own_step_window_ = std::make_unique<TForm9>();
+    own_step_window_->set_screen_size(env_.screen_size);
+    step_window = own_step_window_.get();
+  }
+  return step_window;
+}
 
 StrokeSheet TForm1::draw_stroke_sheet(SheetPurpose purpose) {
   SheetInput input;
@@ -25,15 +44,16 @@ StrokeSheet TForm1::draw_stroke_sheet(SheetPurpose purpose) {
 }
 
 void TForm1::N39Click() {
-  if (!pad_player || !step_window) return;
+  if (!pad_player) return;
   const StrokeSheet sheet = draw_stroke_sheet(SheetPurpose::kShow);
   if (!sheet.ok()) {
     dialogs().message(sheet.error, windowTitle());
     return;
   }
-  step_window->set_step_frames(sheet.cells);
-  step_window->Image2->move(sheet.animation_pos);
-  step_window->show_step_window(sheet.sheet);
+  TForm9* steps = step_by_step_window();
+  steps->set_step_frames(sheet.cells);
+  steps->Image2->move(sheet.animation_pos);
+  steps->show_step_window(sheet.sheet);
 }
 
 void TForm1::N28Click() {

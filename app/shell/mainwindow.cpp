@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "export/gif_export.h"
+#include "export/stepwindow.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -21,6 +21,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -194,9 +195,12 @@ class TForm1 : public QMainWindow, public PlayerHost {
           *N22 = nullptr, *N21 = nullptr, *N25 = nullptr, *N5 = nullptr, *N4 = nullptr;
   QSystemTrayIcon* tray_icon = nullptr;
 
-  // The output settings dialog and the step-by-step window, made by the program entry.
+  // The output settings dialog and the step-by-step window. They are made when first
+  // needed, so that they do not delay the first character; a test may set its own.
   TForm8* output_settings = nullptr;
   TForm9* step_window = nullptr;
+  TForm8* output_settings_dialog();
+  TForm9* step_by_step_window();
 
   // --- PlayerHost ---
   int pen_speed_position() const override;
@@ -239,6 +243,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
   ShellEnvironment env_;
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
   QPoint panel_drag_start_;
+  std::unique_ptr<TForm9> own_step_window_;  // a window of its own, not the main window's child
   bool window_size_deferred_ = false;
   QSize pending_client_size_;
 };

@@ -21,8 +21,6 @@ struct Rig {
   QTemporaryDir output;
   platform::ScriptedDialogs dialogs;
   std::unique_ptr<TForm1> window;
-  std::unique_ptr<TForm8> settings;
-  std::unique_ptr<TForm9> steps;
 
   Rig() {
     ShellEnvironment env;
@@ -32,11 +30,6 @@ struct Rig {
     env.dialogs = &dialogs;
     env.use_clipboard = false;
     window = std::make_unique<TForm1>(env);
-    settings = std::make_unique<TForm8>(
-        dialogs, [this](const QString& id) { return window->get_lang_text(id); });
-    steps = std::make_unique<TForm9>();
-    window->output_settings = settings.get();
-    window->step_window = steps.get();
   }
 
   // Plays the current character to its end.
@@ -69,9 +62,35 @@ class ExportCommandsTest : public QObject {
   void step_by_step_window_shows_one_cell_per_stroke() {
     Rig rig;
     QCOMPARE(rig.window->current_zi_unicode, QStringLiteral("好"));
+    // Made when first asked for, not at start-up; the same window the next time.
+    QVERIFY(!rig.window->step_window);
     rig.window->N39->trigger();
-    QVERIFY(rig.steps->isVisible());
-    QCOMPARE(int(rig.steps->step_frames.size()), 6);
+    TForm9* steps = rig.window->step_window;
+    QVERIFY(steps);
+    QVERIFY(steps->isVisible());
+    QCOMPARE(int(steps->step_frames.size()), 6);
+    rig.window->N39->trigger();
+    QCOMPARE(rig.window->step_window, steps);
+  }
+
+  void settings_dialog_is_made_on_first_use_in_the_current_language() {
+    Rig rig;
+    QVERIFY(!rig.window->output_settings);
+    rig.window->N32->trigger();  // simplified Chinese before the dialog exists
+    const ConfigRec before = rig.window->config_rec;
+    QString caption;
+    // The dialog is modal: it is read and cancelled from the event loop it runs.
+    QTimer::singleShot(0, rig.window.get(), [&] {
+      TForm8* dialog = rig.window->output_settings;
+      if (!dialog) return;
+      caption = dialog->windowTitle();
+      dialog->done(QDialog::Rejected);
+    });
+    rig.window->N26->trigger();
+    QVERIFY(rig.window->output_settings);
+    QCOMPARE(rig.window->output_settings->parent(), rig.window.get());
+    QCOMPARE(caption, rig.window->get_lang_text(QStringLiteral("0401")));
+    QCOMPARE(rig.window->config_rec, before);  // cancelled: nothing changes
   }
 
   void sheet_saved_as_jpeg_follows_the_settings() {
