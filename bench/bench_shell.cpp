@@ -50,8 +50,10 @@ struct Window {
   std::optional<QTemporaryDir> fresh_documents;
   platform::ScriptedDialogs dialogs;
   std::unique_ptr<TForm1> form;
-  // In a fresh documents folder, or in the given one (as a returning user's).
-  explicit Window(const QString& documents = {}) {
+  // In a fresh documents folder, or in the given one (as a returning user's). With the
+  // clipboard the window follows it as the program does; without, the caller hands it
+  // each change.
+  explicit Window(const QString& documents = {}, bool use_clipboard = false) {
     if (documents.isEmpty()) fresh_documents.emplace();
     const QString folder = documents.isEmpty() ? fresh_documents->path() : documents;
     ShellEnvironment env;
@@ -59,7 +61,7 @@ struct Window {
     env.documents_dir = folder;
     env.desktop_dir = folder;
     env.dialogs = &dialogs;
-    env.use_clipboard = false;
+    env.use_clipboard = use_clipboard;
     form = std::make_unique<TForm1>(env);
   }
 };
@@ -140,7 +142,7 @@ int child_main(const QString& kind, const QString& documents) {
     report_shown();
     return 0;
   }
-  Window window(documents);
+  Window window(documents, true);
   window.form->show();
   QCoreApplication::processEvents();
   if (window.form->current_zi_unicode != QStringLiteral("好")) return 1;
