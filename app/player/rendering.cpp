@@ -213,8 +213,10 @@ void TAnimationPlayer::draw_cross_grid(QImage& picture) {
 
 void TAnimationPlayer::refresh_view() {
   forget_composition();
-  if (control_picture.size() == base_picture.size())
-    control_picture = base_picture;  // own pixels once the strokes are drawn
+  // A control with pixels of its own takes the base into them; one that shares its pixels
+  // shares the base's instead, and gets its own once the strokes are drawn.
+  if (!control_picture.isDetached() && control_picture.size() == base_picture.size())
+    control_picture = base_picture;
   else
     copy_picture(control_picture, base_picture);
   at_stroke_start = true;
