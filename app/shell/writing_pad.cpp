@@ -87,9 +87,9 @@ QString missing_picture_text(const QString& path) {
 
 // A picture for a button, or an empty icon when the file is missing or unreadable.
 QIcon button_icon(const QString& path) {
-  const QImage picture = platform::read_picture(path, "BMP");
+  QImage picture = platform::read_picture(path, "BMP");
   if (picture.isNull()) return {};
-  return QIcon(QPixmap::fromImage(picture));
+  return QIcon(QPixmap::fromImage(std::move(picture)));
 }
 
 QPixmap pixmap_of(const QImage& picture) {
@@ -298,7 +298,7 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
 
   // The panel's face, behind everything else in it.
   Image4->setFixedSize(Panel1->size());
-  Image4->setPixmap(pixmap_of(panel_face(Panel1->size())));
+  Image4->setPixmap(QPixmap::fromImage(panel_face(Panel1->size())));  // no copy of a temporary
   Image4->move(0, 0);
   Image4->show();
   Panel1->setAutoFillBackground(true);
