@@ -1,4 +1,5 @@
 #include "export/picture_ops.h"
+#include "pixel_art.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 
@@ -50,33 +51,14 @@ QRgb colour_of(QChar c) {
   }
 }
 
+const PixelArt kArt{colour_of, ".gnmabcdefhij"};
+
 QImage art(const QStringList& rows) {
-  QImage image(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, colour_of(rows[y][x]));
-  return image;
+  return kArt.picture(rows);
 }
 
 QStringList to_art(const QImage& image) {
-  const QString codes = ".gnmabcdefhij";
-  QStringList rows;
-  for (int y = 0; y < image.height(); ++y) {
-    QString row;
-    for (int x = 0; x < image.width(); ++x) {
-      QChar c = '?';
-      for (QChar code : codes)
-        if (colour_of(code) == (image.pixel(x, y) | 0xFF000000)) c = code;
-      row += c;
-    }
-    rows << row;
-  }
-  return rows;
-}
-
-QImage filled(int w, int h, QRgb colour) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
+  return kArt.rows(image);
 }
 
 QStringList files_in(const QString& folder) {

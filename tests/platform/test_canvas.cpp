@@ -1,3 +1,4 @@
+#include "pixel_art.h"
 #include "platform/canvas.h"
 
 #include <QtTest>
@@ -25,38 +26,18 @@ QImage blank(int width, int height, uint32_t colour = kWhite) {
 }
 
 // Pictures as text, a character a pixel: '.' white, '#' black, 'r' red, '?' anything else.
+QRgb colour_of(QChar c) {
+  return platform::to_qrgb(c == '#' ? kBlack : c == 'r' ? kRed : kWhite);
+}
+
+const PixelArt kArt{colour_of, ".#r"};
+
 QImage from_art(const QStringList& rows) {
-  QImage image = blank(rows[0].size(), rows.size());
-  for (int y = 0; y < rows.size(); ++y)
-    for (int x = 0; x < rows[y].size(); ++x) {
-      const QChar c = rows[y][x];
-      image.setPixel(x, y, platform::to_qrgb(c == '#' ? kBlack : c == 'r' ? kRed : kWhite));
-    }
-  return image;
+  return kArt.picture(rows);
 }
 
 QStringList to_art(const QImage& image) {
-  QStringList rows;
-  for (int y = 0; y < image.height(); ++y) {
-    QString row;
-    for (int x = 0; x < image.width(); ++x) {
-      switch (platform::from_qrgb(image.pixel(x, y))) {
-        case kWhite:
-          row += '.';
-          break;
-        case kBlack:
-          row += '#';
-          break;
-        case kRed:
-          row += 'r';
-          break;
-        default:
-          row += '?';
-      }
-    }
-    rows << row;
-  }
-  return rows;
+  return kArt.rows(image);
 }
 
 QList<QPoint> pixels_of(const QImage& image, uint32_t colour) {

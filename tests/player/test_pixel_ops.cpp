@@ -1,3 +1,4 @@
+#include "pixel_art.h"
 #include "player/pixel_ops.h"
 
 #include <QtTest>
@@ -24,33 +25,14 @@ QRgb colour_of(QChar c) {
   }
 }
 
+const PixelArt kArt{colour_of, ".#rgbw"};
+
 QImage art(const QStringList& rows, QImage::Format format = QImage::Format_RGB32) {
-  QImage image(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, colour_of(rows[y][x]));
-  return image.convertToFormat(format);
+  return kArt.picture(rows, format);
 }
 
 QStringList to_art(const QImage& image) {
-  const QString codes = ".#rgbw";
-  QStringList rows;
-  for (int y = 0; y < image.height(); ++y) {
-    QString row;
-    for (int x = 0; x < image.width(); ++x) {
-      QChar c = '?';
-      for (QChar code : codes)
-        if (colour_of(code) == (image.pixel(x, y) | 0xFF000000)) c = code;
-      row += c;
-    }
-    rows << row;
-  }
-  return rows;
-}
-
-QImage filled(int w, int h, QRgb colour) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
+  return kArt.rows(image);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
+#include "window_home.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,32 +21,12 @@
 
 namespace {
 
-bool write_file(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A program folder of links to the real one, so that single files can be taken away or
-// replaced, and an empty documents folder.
-class Home {
+// A program folder of links to the real one and an empty documents folder, which is the
+// desktop too.
+class Home : public LinkedProgramHome {
  public:
-  Home() {
-    program = root_.filePath(QStringLiteral("program"));
-    documents = root_.filePath(QStringLiteral("Documents"));
-    QDir().mkpath(program);
-    QDir().mkpath(documents);
-    const QDir real(QStringLiteral(VEMO_PROGRAM_DIR));
-    for (const QFileInfo& file : real.entryInfoList(QDir::Files))
-      QFile::link(file.absoluteFilePath(), program + QLatin1Char('/') + file.fileName());
-  }
+  Home() : LinkedProgramHome(false) {}
 
-  void remove_program_file(const QString& name) const {
-    QFile::remove(program + QLatin1Char('/') + name);
-  }
-  bool replace_program_file(const QString& name, const QByteArray& bytes) const {
-    remove_program_file(name);
-    return write_file(program + QLatin1Char('/') + name, bytes);
-  }
   QString udefined(const QString& name = {}) const {
     return documents + QStringLiteral("/scv user data/udefined/") + name;
   }
@@ -55,20 +36,10 @@ class Home {
 
   std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs,
                                 int screen_height = 1024) const {
-    ShellEnvironment env;
-    env.program_dir = program;
-    env.documents_dir = documents;
-    env.desktop_dir = documents;
+    ShellEnvironment env = environment(dialogs);
     env.screen_size = QSize(1280, screen_height);
-    env.dialogs = &dialogs;
-    env.use_clipboard = false;
     return std::make_unique<TForm1>(env);
   }
-
-  QString program, documents;
-
- private:
-  QTemporaryDir root_;
 };
 
 // Two strokes of two points each, in the unscaled 200-pixel box.

@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
+#include "window_home.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,43 +14,11 @@
 
 namespace {
 
-QByteArray read_file(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_file(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A program folder of links to the real one (so that single files can be taken away or
-// replaced), an empty documents folder and a desktop folder.
-class Home {
+// A program folder of links to the real one, an empty documents folder and a desktop folder.
+class Home : public LinkedProgramHome {
  public:
-  Home() {
-    program = root_.filePath(QStringLiteral("program"));
-    documents = root_.filePath(QStringLiteral("Documents"));
-    desktop = root_.filePath(QStringLiteral("Desktop"));
-    QDir().mkpath(program);
-    QDir().mkpath(documents);
-    QDir().mkpath(desktop);
-    const QDir real(QStringLiteral(VEMO_PROGRAM_DIR));
-    for (const QFileInfo& file : real.entryInfoList(QDir::Files))
-      QFile::link(file.absoluteFilePath(), program + QLatin1Char('/') + file.fileName());
-  }
+  Home() : LinkedProgramHome(true) {}
 
-  bool valid() const { return root_.isValid(); }
-  bool has_program_file(const QString& name) const {
-    return QFileInfo::exists(program + QLatin1Char('/') + name);
-  }
-  void remove_program_file(const QString& name) const {
-    QFile::remove(program + QLatin1Char('/') + name);
-  }
-  bool replace_program_file(const QString& name, const QByteArray& bytes) const {
-    remove_program_file(name);
-    return write_file(program + QLatin1Char('/') + name, bytes);
-  }
   QString user_data() const { return documents + QStringLiteral("/scv user data/"); }
   QString conf(const QString& name = {}) const {
     return user_data() + QStringLiteral("conf/") + name;
@@ -61,20 +30,10 @@ class Home {
 
   std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs,
                                 std::optional<QString> documents_override = {}) const {
-    ShellEnvironment env;
-    env.program_dir = program;
+    ShellEnvironment env = environment(dialogs);
     env.documents_dir = documents_override.value_or(documents);
-    env.desktop_dir = desktop;
-    env.screen_size = QSize(1280, 1024);
-    env.dialogs = &dialogs;
-    env.use_clipboard = false;
     return std::make_unique<TForm1>(env);
   }
-
-  QString program, documents, desktop;
-
- private:
-  QTemporaryDir root_;
 };
 
 QByteArray prefer_with(const std::function<void(PreferRec&)>& change) {
