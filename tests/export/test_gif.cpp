@@ -1,5 +1,6 @@
 #include "export/gif_export.h"
 #include "player/animationplayer.h"
+#include "test_files.h"
 
 #include <gif_lib.h>
 
@@ -108,11 +109,6 @@ DecodedGif decode_gif(const QByteArray& bytes) {
     result.loop_extensions += gif->ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE;
   DGifCloseFile(gif, &error);
   return result;
-}
-
-QByteArray read_all(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // --- Recorded frames --------------------------------------------------------------------
@@ -249,7 +245,7 @@ class GifExportTest : public QObject {
     QCOMPARE(rig.dialogs.shown.size(), 2);  // the save dialog, then the message
     QCOMPARE(rig.dialogs.shown.last(), "Saved as  " + rig.dir.filePath("anim"));
 
-    const DecodedGif gif = decode_gif(read_all(rig.dir.filePath("anim.gif")));
+    const DecodedGif gif = decode_gif(read_file(rig.dir.filePath("anim.gif")));
     QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
     QCOMPARE(gif.version, QByteArray("GIF89a"));
     QCOMPARE(gif.screen, screen);
@@ -437,7 +433,7 @@ class GifExportTest : public QObject {
     rig.save(writing_frames(QSize(40, 40), {1, 1}, false), 1.0, rig.dir.filePath(typed));
     QCOMPARE(rig.files(), QStringList{file});
     QCOMPARE(rig.dialogs.shown.last(), "Saved as  " + rig.dir.filePath(typed));
-    QVERIFY(read_all(rig.dir.filePath(file)).startsWith("GIF89a"));
+    QVERIFY(read_file(rig.dir.filePath(file)).startsWith("GIF89a"));
   }
 
   void cancel_writes_nothing() {
@@ -469,7 +465,7 @@ class GifExportTest : public QObject {
              qPrintable(rig.dialogs.shown.last()));
     QVERIFY(rig.dialogs.shown.last().endsWith(". Please try again using another filename."));
     QCOMPARE(rig.files(), QStringList{"folder"});
-    QCOMPARE(read_all(rig.dir.filePath("folder")), QByteArray("not a folder"));
+    QCOMPARE(read_file(rig.dir.filePath("folder")), QByteArray("not a folder"));
   }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "shell/lang_table.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,17 +39,6 @@ class RecordingDialogs : public platform::ScriptedDialogs {
     return ScriptedDialogs::font(initial);
   }
 };
-
-QByteArray file_bytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-bool write_bytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 uint32_t pixel(const QImage& picture, int x, int y) {
   return platform::from_qrgb(picture.pixel(x, y));
@@ -415,7 +405,7 @@ class OutputSettingsTest : public QObject {
     QCOMPARE(form_->Edit2->text(), chosen);
     QVERIFY(form_->Button1Click());
     QCOMPARE(form_->output_dir, chosen + "/");
-    QCOMPARE(file_bytes(sys_cfg()), (chosen + "/\r\n").toUtf8());
+    QCOMPARE(read_file(sys_cfg()), (chosen + "/\r\n").toUtf8());
   }
 
   void pictures_per_row_stays_within_1_to_15_data() {
@@ -468,7 +458,7 @@ class OutputSettingsTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, folder);
     QFETCH(QByteArray, file);
-    QVERIFY(write_bytes(sys_cfg(), "/old/\r\n"));
+    QVERIFY(write_file(sys_cfg(), "/old/\r\n"));
     ConfigRec config = custom_record();
     QString output_dir = QStringLiteral("/old/");
     const bool confirmed = run_edit(config, output_dir, [&] {
@@ -477,7 +467,7 @@ class OutputSettingsTest : public QObject {
     });
     QVERIFY(confirmed);
     QCOMPARE(output_dir, folder);
-    QCOMPARE(file_bytes(sys_cfg()), file);
+    QCOMPARE(read_file(sys_cfg()), file);
     QCOMPARE(config, custom_record());
     QVERIFY(!form_->isVisible());
   }
@@ -521,7 +511,7 @@ class OutputSettingsTest : public QObject {
     // What updatecfg writes from it is a config.dat that reads back the same.
     const QString config_dat = conf_dir() + QStringLiteral("config.dat");
     QCOMPARE(write_record_file(config_dat, config.encode()), QString());
-    QCOMPARE(file_bytes(config_dat).size(), kConfigRecSize);
+    QCOMPARE(read_file(config_dat).size(), kConfigRecSize);
     const auto stored = read_config_file(config_dat);
     QVERIFY2(stored.record, qPrintable(stored.error));
     QCOMPARE(*stored.record, expected);
@@ -535,7 +525,7 @@ class OutputSettingsTest : public QObject {
 
   void cancel_keeps_everything() {
     QFETCH(bool, close_window);
-    QVERIFY(write_bytes(sys_cfg(), "/old/\r\n"));
+    QVERIFY(write_file(sys_cfg(), "/old/\r\n"));
     ConfigRec config;
     QString output_dir = QStringLiteral("/old/");
     dialogs_.colours.push_back(QColor(0x11, 0x22, 0x33));
@@ -553,7 +543,7 @@ class OutputSettingsTest : public QObject {
     QVERIFY(!confirmed);
     QCOMPARE(config, ConfigRec());
     QCOMPARE(output_dir, QStringLiteral("/old/"));
-    QCOMPARE(file_bytes(sys_cfg()), QByteArray("/old/\r\n"));
+    QCOMPARE(read_file(sys_cfg()), QByteArray("/old/\r\n"));
     QVERIFY(!QFile::exists(conf_dir() + QStringLiteral("config.dat")));
 
     // The next showing has the old values again, the picked colour dropped.

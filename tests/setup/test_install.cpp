@@ -9,6 +9,7 @@
 #include "setup/installer_window.h"
 #include "setup/package_index.h"
 #include "shell/lang_table.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -34,18 +35,6 @@ const QString kProgramDir = QStringLiteral(VEMO_PROGRAM_DIR);
 const QString kInstallerDir = QStringLiteral(VEMO_INSTALLER_DIR) + u'/';
 const QString kSubfolder = QStringLiteral("mvtech/scrivano/");
 
-QByteArray read_all(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-bool write_all(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // The installer's texts, from the language file it ships with.
 QString text(const QString& id) {
   static const LangTable table = [] {
@@ -58,7 +47,7 @@ QString text(const QString& id) {
 
 // The lines of an install folder's uninstall.dat; every line must end in CR LF.
 QStringList uninstall_lines(const QString& folder) {
-  const QByteArray list = read_all(folder + installer::kUninstallList);
+  const QByteArray list = read_file(folder + installer::kUninstallList);
   if (list.isEmpty()) return {};
   if (!list.endsWith("\r\n")) return {QStringLiteral("<no CR LF at the end>")};
   QStringList lines = QString::fromUtf8(list).split(QStringLiteral("\r\n"));
@@ -97,8 +86,8 @@ class Home {
                                              path.mid(slash + 1).toUtf8(), size);
       package += files[i].second;
     }
-    QVERIFY(write_all(installer_dir + installer::kIndexFile, index));
-    QVERIFY(write_all(installer_dir + installer::kPackageFile, package));
+    QVERIFY(write_file(installer_dir + installer::kIndexFile, index));
+    QVERIFY(write_file(installer_dir + installer::kPackageFile, package));
   }
 
   std::unique_ptr<TForm1> window(platform::ScriptedDialogs& dialogs) const {
@@ -258,13 +247,13 @@ void TestInstall::installAndRemoveTheBuiltPackage() {
     const QString source = program.next();
     QString name = QDir(kProgramDir).relativeFilePath(source);
     if (name == QStringLiteral("vemo_proj")) name = QStringLiteral("scrivano");
-    QVERIFY2(read_all(folder + name) == read_all(source), qPrintable(name));
+    QVERIFY2(read_file(folder + name) == read_file(source), qPrintable(name));
     ++compared;
   }
   QVERIFY(compared > 10);
   QVERIFY(executable(folder + "scrivano"));
   QVERIFY(!executable(folder + "strokes.cdf"));
-  QVERIFY(read_all(folder + "uninstall") == read_all(kInstallerDir + "pkginst"));
+  QVERIFY(read_file(folder + "uninstall") == read_file(kInstallerDir + "pkginst"));
   QVERIFY(executable(folder + "uninstall"));
 
   // The list follows the index, one CR LF line per file.
@@ -290,8 +279,8 @@ void TestInstall::installAndRemoveTheBuiltPackage() {
   // The two shortcuts: the same valid desktop entry, starting the program in its folder.
   const QStringList shortcuts = home.shortcuts();
   QCOMPARE(shortcuts.size(), 2);
-  const QByteArray entry = read_all(shortcuts[0]);
-  QCOMPARE(read_all(shortcuts[1]), entry);
+  const QByteArray entry = read_file(shortcuts[0]);
+  QCOMPARE(read_file(shortcuts[1]), entry);
   const QStringList lines = QString::fromUtf8(entry).split(u'\n');
   QVERIFY(lines.contains("Name=" + text("0")));
   QVERIFY2(lines.contains("Exec=\"" + QString(folder).replace("$", "\\\\$") + "scrivano\""),
@@ -373,8 +362,8 @@ void TestInstall::removalLeavesWhatLiesOutside() {
   QVERIFY(home.install(home.path("dest"), install_dialogs));
   const QString folder = home.path("dest/") + kSubfolder;
 
-  QVERIFY(write_all(home.path("outside/victim"), "keep"));
-  QVERIFY(write_all(home.path("dest/mvtech/neighbour"), "keep"));
+  QVERIFY(write_file(home.path("outside/victim"), "keep"));
+  QVERIFY(write_file(home.path("dest/mvtech/neighbour"), "keep"));
   QVERIFY(QFile::link(home.path("outside"), folder + "linked"));
   const QStringList refused{home.path("outside/victim"), folder + "../neighbour",
                             folder + "linked/victim", folder + "data",
@@ -393,8 +382,8 @@ void TestInstall::removalLeavesWhatLiesOutside() {
   QCOMPARE(dialogs.shown.first(), text("014"));
   QCOMPARE(dialogs.shown.last(), text("016"));
   for (const QString& line : refused) QVERIFY2(dialogs.shown[1].contains(line), qPrintable(line));
-  QCOMPARE(read_all(home.path("outside/victim")), QByteArray("keep"));
-  QCOMPARE(read_all(home.path("dest/mvtech/neighbour")), QByteArray("keep"));
+  QCOMPARE(read_file(home.path("outside/victim")), QByteArray("keep"));
+  QCOMPARE(read_file(home.path("dest/mvtech/neighbour")), QByteArray("keep"));
   QVERIFY(QFileInfo::exists(folder + installer::kUninstallList));
   QVERIFY(QFileInfo(folder + "data").isDir());
   QVERIFY(!QFileInfo::exists(folder + "scrivano"));
@@ -417,14 +406,14 @@ void TestInstall::removalWithoutInstallation() {
   Home home;
   home.make_installer(kSmallPackage);
   const QString victim = home.path("somewhere/victim");
-  QVERIFY(write_all(victim, "keep"));
+  QVERIFY(write_file(victim, "keep"));
   if (!recorded.isEmpty()) {
     const QString folder = home.path(recorded);
     QVERIFY(QDir().mkpath(folder));
     installer::InstallRecords(home.settings_file)
         .addkey("pmarsh1.0", folder, installer::kInstallationPathValue);
     if (with_list)
-      QVERIFY(write_all(folder + installer::kUninstallList, (victim + "\r\n").toUtf8()));
+      QVERIFY(write_file(folder + installer::kUninstallList, (victim + "\r\n").toUtf8()));
   }
 
   platform::ScriptedDialogs dialogs;
@@ -440,7 +429,7 @@ void TestInstall::removalWithoutInstallation() {
 void TestInstall::chooseAgainAfterFolderFailure() {
   Home home;
   home.make_installer(kSmallPackage);
-  QVERIFY(write_all(home.path("blocked/mvtech"), "a file, not a folder"));
+  QVERIFY(write_file(home.path("blocked/mvtech"), "a file, not a folder"));
   platform::ScriptedDialogs dialogs;
   auto w = home.window(dialogs);
   w->destination = home.path("blocked");

@@ -5,6 +5,7 @@
 #include "package/package_writer.h"
 #include "setup/depackaging.h"
 #include "setup/package_index.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -45,18 +46,6 @@ class Recorder : public installer::UnpackObserver {
   bool stop_requested() override { return stop_after >= 0 && lines.size() >= stop_after; }
 };
 
-QByteArray read_all(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-bool write_all(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Every file and link below folder, by its path relative to it, with its contents.
 Files files_below(const QString& folder) {
   Files files;
@@ -64,7 +53,7 @@ Files files_below(const QString& folder) {
   QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    files.insert(root.relativeFilePath(path), read_all(path));
+    files.insert(root.relativeFilePath(path), read_file(path));
   }
   return files;
 }
@@ -88,8 +77,8 @@ class Fixture {
                                         entry.stated_size.value_or(qint32(entry.contents.size())));
       package += entry.contents;
     }
-    QVERIFY(write_all(installer_dir + installer::kIndexFile, index));
-    QVERIFY(write_all(installer_dir + installer::kPackageFile, package));
+    QVERIFY(write_file(installer_dir + installer::kIndexFile, index));
+    QVERIFY(write_file(installer_dir + installer::kPackageFile, package));
   }
 
   UnpackResult unpack(Recorder& recorder) const {
@@ -102,7 +91,7 @@ class Fixture {
   }
 
   QStringList uninstall_lines() const {
-    const QByteArray list = read_all(install_folder + installer::kUninstallList);
+    const QByteArray list = read_file(install_folder + installer::kUninstallList);
     if (list.isEmpty()) return {};
     if (!list.endsWith("\r\n")) return {QStringLiteral("<no CR LF at the end>")};
     QStringList lines = QString::fromUtf8(list).split(QStringLiteral("\r\n"));
@@ -247,7 +236,7 @@ void TestPackage::unpacking() {
   QCOMPARE(result.install_folder, f.install_folder);
   Files expected = files;
   expected.insert(installer::kUninstallList,
-                  read_all(f.install_folder + installer::kUninstallList));
+                  read_file(f.install_folder + installer::kUninstallList));
   QCOMPARE(files_below(f.install_folder), expected);
   QStringList full;
   for (const QString& name : listed) full << f.install_folder + name;
@@ -263,8 +252,8 @@ void TestPackage::progressPicturesAndPermissions() {
                              QByteArray(60, '\0');
   f.write_package({entry("", "scrivano", program), entry("bin/", "run", "#!/bin/sh\n"),
                    entry("", "notes.txt", "plain text")});
-  QVERIFY(write_all(f.installer_dir + installer::kInstallingPicture, "bmp"));
-  QVERIFY(write_all(f.installer_dir + installer::kInstalledPicture, "bmp"));
+  QVERIFY(write_file(f.installer_dir + installer::kInstallingPicture, "bmp"));
+  QVERIFY(write_file(f.installer_dir + installer::kInstalledPicture, "bmp"));
   Recorder recorder;
   const UnpackResult result = f.unpack(recorder);
 
@@ -329,7 +318,7 @@ void TestPackage::refusedRecords() {
   Files expected{{"dest/mvtech/scrivano/before", "good one"},
                  {"dest/mvtech/scrivano/sub/after", "good two"},
                  {"dest/mvtech/scrivano/uninstall.dat",
-                  read_all(f.install_folder + installer::kUninstallList)}};
+                  read_file(f.install_folder + installer::kUninstallList)}};
   QCOMPARE(f.everything_written(), expected);
   QVERIFY(!QFile::exists(QStringLiteral("/tmp/evil")));
   QVERIFY(!QFile::exists(QStringLiteral("/tmp/elsewhere/evil")));
@@ -341,7 +330,7 @@ void TestPackage::linksDoNotLeadOut() {
   Fixture f;
   QVERIFY(QDir().mkpath(f.install_folder));
   QVERIFY(QDir().mkpath(f.path("outside")));
-  QVERIFY(write_all(f.path("outside/victim"), "keep me"));
+  QVERIFY(write_file(f.path("outside/victim"), "keep me"));
   QVERIFY(QFile::link(f.path("outside"), f.install_folder + "linked"));
   QVERIFY(QFile::link(f.path("outside/victim"), f.install_folder + "scrivano"));
   f.write_package({entry("linked/", "victim", "overwritten!"), entry("", "scrivano", "program")});
@@ -351,9 +340,9 @@ void TestPackage::linksDoNotLeadOut() {
   QCOMPARE(result.outcome, UnpackOutcome::complete);
   QCOMPARE(recorder.messages.size(), 1);
   QVERIFY(recorder.messages[0].contains(QStringLiteral("linked/victim")));
-  QCOMPARE(read_all(f.path("outside/victim")), QByteArray("keep me"));
+  QCOMPARE(read_file(f.path("outside/victim")), QByteArray("keep me"));
   QVERIFY(!QFileInfo(f.install_folder + "scrivano").isSymLink());
-  QCOMPARE(read_all(f.install_folder + "scrivano"), QByteArray("program"));
+  QCOMPARE(read_file(f.install_folder + "scrivano"), QByteArray("program"));
   QCOMPARE(f.uninstall_lines(), QStringList({f.install_folder + "scrivano"}));
 }
 
@@ -419,7 +408,7 @@ void TestPackage::installFolderCannotBeMade() {
   Fixture f;
   f.write_package({entry("", "a", "aaa")});
   const QString blocker_path = f.destination + u'/' + blocker;
-  QVERIFY(is_folder ? QDir().mkpath(blocker_path) : write_all(blocker_path, "file"));
+  QVERIFY(is_folder ? QDir().mkpath(blocker_path) : write_file(blocker_path, "file"));
   Recorder recorder;
   const UnpackResult result = f.unpack(recorder);
 
@@ -453,7 +442,7 @@ void TestPackage::fileCannotBeCreated() {
 
   QCOMPARE(result.outcome, UnpackOutcome::complete);
   QCOMPARE(recorder.messages, QStringList{QStringLiteral("錯誤: ") + f.install_folder + "taken"});
-  QCOMPARE(read_all(f.install_folder + "next"), QByteArray("next bytes"));
+  QCOMPARE(read_file(f.install_folder + "next"), QByteArray("next bytes"));
   QCOMPARE(f.uninstall_lines(),
            QStringList({f.install_folder + "taken/x", f.install_folder + "next"}));
 }
@@ -463,7 +452,7 @@ void TestPackage::fileCannotBeCreated() {
 void TestPackage::stopBetweenFiles() {
   Fixture f;
   f.write_package({entry("", "one", "1"), entry("", "two", "2"), entry("", "three", "3")});
-  QVERIFY(write_all(f.installer_dir + installer::kInstalledPicture, "bmp"));
+  QVERIFY(write_file(f.installer_dir + installer::kInstalledPicture, "bmp"));
   Recorder recorder;
   recorder.stop_after = 1;
   const UnpackResult result = f.unpack(recorder);

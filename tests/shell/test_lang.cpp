@@ -5,6 +5,7 @@
 #include "shell/config_records.h"
 #include "shell/lang_table.h"
 #include "shell/mainwindow.h"
+#include "test_files.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,12 +32,6 @@ QStringList entry_list(const LangTable& table) {
   return list;
 }
 
-QByteArray read_all(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
 // Every id that the code asks for literally: get_lang_text("…"), lang_text("…").
 QSet<QString> ids_in_sources() {
   static const QRegularExpression call(QString::fromLatin1(
@@ -46,7 +41,7 @@ QSet<QString> ids_in_sources() {
     QDirIterator it(kSourceDir + u'/' + folder, {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-      const QString text = QString::fromUtf8(read_all(it.next()));
+      const QString text = QString::fromUtf8(read_file(it.next()));
       for (const QRegularExpressionMatch& match : call.globalMatch(text)) ids << match.captured(1);
     }
   }
@@ -241,7 +236,7 @@ void TestLang::languageFiles_data() {
 void TestLang::languageFiles() {
   QFETCH(QString, name);
   const QString path = kSourceDir + "/data/" + name;
-  const QByteArray bytes = read_all(path);
+  const QByteArray bytes = read_file(path);
   QVERIFY2(!bytes.isEmpty(), qPrintable(path));
 
   QStringDecoder utf8(QStringDecoder::Utf8);
@@ -275,12 +270,12 @@ void TestLang::languageFiles() {
 
 void TestLang::practiceListAndPalette() {
   // Start-up ends the program when the first line of textlist.txt is shorter than 4 bytes.
-  const QByteArray list = read_all(kSourceDir + "/data/textlist.txt");
+  const QByteArray list = read_file(kSourceDir + "/data/textlist.txt");
   QVERIFY(list.indexOf('\n') > 0);
   QVERIFY(list.left(list.indexOf('\n')).trimmed().size() >= 4);
 
   // c.cfg: 3 rows x 16 columns of decimal colours 0x00BBGGRR.
-  const QList<QByteArray> lines = read_all(kSourceDir + "/data/c.cfg").split('\n');
+  const QList<QByteArray> lines = read_file(kSourceDir + "/data/c.cfg").split('\n');
   QStringList colours;
   for (const QByteArray& line : lines) {
     if (line.trimmed().isEmpty()) continue;
@@ -302,7 +297,7 @@ void TestLang::programFolderHoldsTheData() {
     if (name == "CMakeLists.txt") continue;
     QVERIFY2(QFile::exists(kProgramDir + u'/' + name),
              qPrintable(name + " not in the program folder"));
-    QVERIFY2(read_all(kProgramDir + u'/' + name) == read_all(data.filePath(name)),
+    QVERIFY2(read_file(kProgramDir + u'/' + name) == read_file(data.filePath(name)),
              qPrintable(name + " in the program folder differs"));
   }
 }
