@@ -102,14 +102,8 @@ void Canvas::rectangle(int left, int top, int right, int bottom) {
   if (left == right || top == bottom) return;
   // The pen runs through the outermost pixels; the inside is what the path through them
   // encloses, which leaves out the right and bottom ones.
-  const QPolygon path{QPoint(left, top), QPoint(right - 1, top), QPoint(right - 1, bottom - 1),
-                      QPoint(left, bottom - 1)};
-  const QRect area = work_area(path.boundingRect());
-  raster::Stroke stroke(area);
-  add_outline(path, true, stroke);
-  raster::PixelMask inside(area);
-  raster::fill_polygon(path, inside);
-  draw(stroke, &inside);
+  draw_closed_path({QPoint(left, top), QPoint(right - 1, top), QPoint(right - 1, bottom - 1),
+                    QPoint(left, bottom - 1)});
 }
 
 void Canvas::ellipse(int left, int top, int right, int bottom) {
@@ -140,6 +134,10 @@ void Canvas::polygon(const QPolygon& points) {
   if (points.isEmpty()) return;
   QPolygon path;
   for (const QPoint& p : points) path.append(clamp_point(p.x(), p.y()));
+  draw_closed_path(path);
+}
+
+void Canvas::draw_closed_path(const QPolygon& path) {
   const QRect area = work_area(path.boundingRect());
   raster::Stroke stroke(area);
   add_outline(path, true, stroke);

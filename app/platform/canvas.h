@@ -113,6 +113,8 @@ class Canvas {
   // picture, so that outlines of shapes cut by the edge are found as they would be whole.
   QRect work_area(const QRect& bounds) const;
   void add_outline(const QPolygon& points, bool closed, raster::Stroke& stroke) const;
+  // The outline of a closed path in the pen and its inside in the brush.
+  void draw_closed_path(const QPolygon& path);
   // Paints the stroke and the inside of its shape (when there is one).
   void draw(raster::Stroke& stroke, raster::PixelMask* inside);
   void paint(const raster::PixelMask& mask, uint32_t colour);

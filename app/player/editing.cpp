@@ -23,10 +23,6 @@ constexpr int kHandleReach = 5;
 // Width of the rubber band's outline.
 constexpr int kBandPenWidth = 3;
 
-int px(double v) {
-  return round_half_even(v);
-}
-
 // Adds (dx, dy) to every record of the stroke but its stroke ends.
 void shift_points(TObjList& stroke, double dx, double dy) {
   for (TStrokePoint& p : stroke) {
@@ -43,7 +39,8 @@ void shift_points(TObjList& stroke, double dx, double dy) {
 TAnimationPlayer::Box TAnimationPlayer::stroke_bounds(const TObjList& stroke) {
   const CornerPoint lo = min_corner(stroke);
   const CornerPoint hi = max_corner(stroke);
-  return {px(lo.x) - 10, px(lo.y) - 10, px(hi.x) + 10, px(hi.y) + 10};
+  return {round_half_even(lo.x) - 10, round_half_even(lo.y) - 10, round_half_even(hi.x) + 10,
+          round_half_even(hi.y) + 10};
 }
 
 bool TAnimationPlayer::point_in_rect(int x, int y, const Box& r) {
@@ -57,14 +54,14 @@ bool TAnimationPlayer::touches_edge(const Box& r) const {
 namespace {
 
 TAnimationPlayer::Box point_box(const TStrokePoint& p, int r) {
-  const int x = px(p.x), y = px(p.y);
+  const int x = round_half_even(p.x), y = round_half_even(p.y);
   return {x - r, y - r, x + r, y + r};
 }
 
 // The area where the flash picture of a flash marker is drawn: its top-right corner on
 // the marker.
 TAnimationPlayer::Box flash_box(const TStrokePoint& p, const QImage& flash_picture) {
-  const int x = px(p.x), y = px(p.y);
+  const int x = round_half_even(p.x), y = round_half_even(p.y);
   return {x - flash_picture.width(), y, x, y + flash_picture.height()};
 }
 
@@ -359,13 +356,13 @@ void TAnimationPlayer::select_in_band() {
     const TStrokePoint& first = stroke.front();
     const TStrokePoint& last = stroke[stroke.size() - 2];
     if (first.is_stroke_end() || last.is_stroke_end()) continue;
-    if (!point_in_rect(px(first.x), px(first.y), band) ||
-        !point_in_rect(px(last.x), px(last.y), band))
+    if (!point_in_rect(round_half_even(first.x), round_half_even(first.y), band) ||
+        !point_in_rect(round_half_even(last.x), round_half_even(last.y), band))
       continue;
     const PenMode saved_mode = canvas.pen.mode;
     canvas.pen.mode = PenMode::kNotXor;
     for (const TStrokePoint* p : {&first, &last}) {
-      const int px_x = px(p->x), px_y = px(p->y);
+      const int px_x = round_half_even(p->x), px_y = round_half_even(p->y);
       canvas.rectangle(px_x - 1, px_y - 1, px_x + 1, px_y + 1);
     }
     canvas.pen.mode = saved_mode;
@@ -381,8 +378,8 @@ void TAnimationPlayer::add_flash_marker() {
   const bool whole = !trace_new_points;
 
   TStrokePoint marker;
-  marker.x = px(stroke.front().x);
-  marker.y = px(stroke.front().y);
+  marker.x = round_half_even(stroke.front().x);
+  marker.y = round_half_even(stroke.front().y);
   marker.pen_width = 0;
   marker.pen_colour = 0;
   marker.flash_count = host().flash_times();

@@ -25,12 +25,8 @@ constexpr uint32_t kCrossGridColour = 0x5555FF;
 constexpr uint32_t kVertexMarkColour = 0x0000FF;
 constexpr int kVertexMarkReach = 3;
 
-int px(double v) {
-  return round_half_even(v);
-}
-
 QPoint pixel_of(const TStrokePoint& p) {
-  return QPoint(px(p.x), px(p.y));
+  return QPoint(round_half_even(p.x), round_half_even(p.y));
 }
 
 // The triangle that marks a fill seed: its tip on the seed, its base 10 pixels above.
@@ -88,9 +84,11 @@ void stroke_curve(Canvas& canvas, TBezier& curve, double step) {
   curve.curve_points =
       bezier_points(TAnimationPlayer::lead_control_point(curve.control_points), step);
   if (curve.curve_points.empty()) return;
-  canvas.move_to(px(curve.curve_points.front().x), px(curve.curve_points.front().y));
+  canvas.move_to(round_half_even(curve.curve_points.front().x),
+                 round_half_even(curve.curve_points.front().y));
   for (std::size_t k = 1; k < curve.curve_points.size(); ++k)
-    canvas.line_to(px(curve.curve_points[k].x), px(curve.curve_points[k].y));
+    canvas.line_to(round_half_even(curve.curve_points[k].x),
+                   round_half_even(curve.curve_points[k].y));
 }
 
 }  // namespace
@@ -492,7 +490,8 @@ void TAnimationPlayer::mark_points(const TObjList& list) {
     canvas.brush = {kWhite, BrushStyle::kSolid};
     canvas.pen.width = 2;
     canvas.pen.mode = PenMode::kNotXor;
-    canvas.ellipse(px(p.x - 1), px(p.y - 1), px(p.x + 1), px(p.y + 1));
+    canvas.ellipse(round_half_even(p.x - 1), round_half_even(p.y - 1), round_half_even(p.x + 1),
+                   round_half_even(p.y + 1));
   }
   canvas.pen.mode = PenMode::kCopy;
   canvas.pen.width = saved_width;
