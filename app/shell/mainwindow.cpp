@@ -2,6 +2,7 @@
 
 #include "export/gif_export.h"
 #include "export/stepwindow.h"
+#include "platform/clipboard_watch.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,9 +19,14 @@ TForm1::TForm1(const ShellEnvironment& environment, QWidget* parent)
   setWindowTitle(QStringLiteral("筆韻軒"));
   setCentralWidget(new QWidget(this));
   build_menus();
-  if (env_.use_clipboard)
+  if (env_.use_clipboard) {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TForm1::clipboard_changed);
+    if (auto* watch = platform::start_session_clipboard_watch(this))
+      connect(watch, &platform::ClipboardWatch::textCopied, this, [this](const QString& text) {
+        clipboard_text_arrived(platform::CopySource::wayland, text);
+      });
+  }
   FormCreate();
 }
 

@@ -13,6 +13,7 @@
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
 
 #include "export/stroke_sheet.h"
+#include "platform/copy_sources.h"
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"
 #include "player/player_host.h"
@@ -125,6 +126,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString read_clipboard_text() const;
   void set_clipboard_text(const QString& text);
   void clipboard_changed();
+  // A text the clipboard holds, as reported by one road (X11 or the Wayland watch).
+  void clipboard_text_arrived(platform::CopySource source, const QString& text);
   // Asks "1001" and saves the strokes as the user's character when they were modified.
   // False when the save failed (the error was shown): the strokes must not be dropped.
   bool ask_to_save_strokes();
@@ -242,6 +245,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
 
   ShellEnvironment env_;
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
+  // One copy reported by both roads (X11 and the Wayland watch) is taken once.
+  platform::CopySources copy_sources_;
   QPoint panel_drag_start_;
   std::unique_ptr<TForm9> own_step_window_;  // a window of its own, not the main window's child
   bool window_size_deferred_ = false;

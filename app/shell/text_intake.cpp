@@ -89,7 +89,11 @@ void TForm1::set_clipboard_text(const QString& text) {
 }
 
 void TForm1::clipboard_changed() {
-  const QString text = read_clipboard_text();
+  clipboard_text_arrived(platform::CopySource::x11, read_clipboard_text());
+}
+
+void TForm1::clipboard_text_arrived(platform::CopySource source, const QString& text) {
+  if (!copy_sources_.is_new_copy(source, text)) return;
 
   // The first change after the program put its own text on the clipboard is that text
   // coming back; it is not a copy by the user. Any other text ends the wait.
