@@ -15,8 +15,8 @@
 # Xvfb) and sway (apt-get install sway; wlroots' x11 backend inside Xvfb, software
 # rendering). sway refuses to run as root: as root the script runs it as nobody (and needs
 # xhost, from x11-xserver-utils, to let root into its Xwayland).
-# KWin is not run: kwin_wayland pulls in most of Plasma (several hundred MB) and wants a
-# session bus and a GPU or its own virtual backend set-up.
+# KWin is not run: kwin_wayland pulls in most of Plasma (141 packages on Debian 12) and
+# wants a session bus.
 #
 # Pictures of each run are left in build/wayland-check/.
 set -uo pipefail
