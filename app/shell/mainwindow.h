@@ -246,7 +246,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void show_information(const QString& text) override;
   void save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale) override;
 
-  platform::Dialogs& dialogs() { return *env_.dialogs; }
+  // The environment's dialogs; a box without a caption of its own carries the window's title.
+  platform::Dialogs& dialogs() { return captioned_dialogs_; }
   const ShellEnvironment& environment() const { return env_; }
 
  protected:
@@ -263,6 +264,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void size_window_to_client(QSize client);
 
   ShellEnvironment env_;
+  platform::CaptionedDialogs captioned_dialogs_{env_.dialogs, [this] { return windowTitle(); }};
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
   QString pending_text_;        // null: no text waits for the dialogs to close
   TextSource pending_source_ = TextSource::kClipboard;
