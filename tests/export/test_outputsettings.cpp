@@ -578,6 +578,42 @@ class OutputSettingsTest : public QObject {
 
   // --- Texts and placing ---
 
+  // Every id of the dialog lands on its own caption or item: each id gets a text of its own.
+  void every_id_labels_its_control() {
+    lang_.clear();
+    QByteArray file;
+    for (int id = 401; id <= 434; ++id)
+      file += "0" + QByteArray::number(id) + " text " + QByteArray::number(id) + "\r\n";
+    lang_.load_text(file);
+    form_->apply_dialog_texts();
+    auto text = [](int id) { return QStringLiteral("text %1").arg(id); };
+    QCOMPARE(form_->windowTitle(), text(401));
+    const QList<std::pair<QString, int>> captions = {
+        {form_->Label2->text(), 402},       {form_->Button3->text(), 403},
+        {form_->Label3->text(), 404},       {form_->Label4->text(), 405},
+        {form_->CheckBox3->text(), 406},    {form_->Button4->text(), 407},
+        {form_->CheckBox1->text(), 408},    {form_->CheckBox2->text(), 409},
+        {form_->RadioGroup4->title(), 410}, {form_->RadioGroup5->title(), 413},
+        {form_->RadioGroup2->title(), 419}, {form_->RadioGroup3->title(), 423},
+        {form_->RadioGroup1->title(), 427}, {form_->Label1->text(), 431},
+        {form_->Label7->text(), 432},       {form_->Button1->text(), 433},
+        {form_->Button2->text(), 434}};
+    for (const auto& [shown, id] : captions) QCOMPARE(shown, text(id));
+    QCOMPARE(form_->RadioGroup6->title(), QString());
+    const QList<std::pair<QStringList, QList<int>>> items = {
+        {form_->RadioGroup4->items(), {411, 412}},
+        {form_->RadioGroup5->items(), {414, 415}},
+        {form_->RadioGroup6->items(), {416, 417, 418}},
+        {form_->RadioGroup2->items(), {420, 421, 422}},
+        {form_->RadioGroup3->items(), {424, 425, 426}},
+        {form_->RadioGroup1->items(), {428, 429, 430}}};
+    for (const auto& [shown, ids] : items) {
+      QStringList expected;
+      for (int id : ids) expected << text(id);
+      QCOMPARE(shown, expected);
+    }
+  }
+
   void texts_follow_the_language() {
     form_->init_dialog_value(conf_dir(), ConfigRec(), QString());
     QCOMPARE(form_->windowTitle(), lang_.get_lang_text("0401"));
