@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libgif-dev libicu-dev libstb-dev
   libbenchmark-dev libwayland-dev libwayland-bin
   fonts-arphic-ukai fonts-arphic-uming fonts-liberation2 fonts-wqy-microhei
-  xvfb xauth xclip x11-apps x11-utils imagemagick gifsicle desktop-file-utils
+  xvfb xauth xclip x11-apps x11-utils imagemagick gifsicle desktop-file-utils openbox xdotool
   nodejs npm ca-certificates
 )
 

@@ -57,6 +57,11 @@ class TRadioGroup : public QGroupBox {
   int count() const { return static_cast<int>(buttons_.size()); }
   QRadioButton* item(int index) const;
   int columns() const { return columns_; }
+  // The smallest size that shows the caption and every item whole.
+  QSize needed_size() const;
+  // Places the items in the frame as it is now (a hidden frame gets no resize event until
+  // it is shown).
+  void arrange_items();
 
   // The selected item, -1 for none.
   int item_index() const;
@@ -71,7 +76,10 @@ class TRadioGroup : public QGroupBox {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void arrange_items();
+  // Where the style puts the caption; empty without one.
+  QRect caption_rect() const;
+  // The top of the first row of items: below the caption, or the frame's top edge.
+  int items_top() const;
 
   int columns_;
   QButtonGroup* group_;
@@ -154,6 +162,9 @@ class TForm8 : public QDialog {
   // Captions and items in the language in use; an id without a text keeps the built-in
   // caption.
   void apply_dialog_texts();
+  // Sizes and places the controls for their texts: the form's layout where the texts fit
+  // it, the columns and rows grown (and the dialog with them) where they do not.
+  void arrange_controls();
   // Places the dialog in the middle of the screen.
   void centre_on_screen();
   // The screen the dialog is centred on; empty (the default) takes the dialog's own screen.

@@ -142,7 +142,12 @@ void TForm1::N5Click() {
 }
 
 void TForm1::N4Click() {
-  dialogs().message(QString::fromUtf8(kAboutNotice), get_lang_text(QStringLiteral("1020")));
+  // The entry's text names the box; the dots that say "a box opens" belong to the entry.
+  QString caption = get_lang_text(QStringLiteral("1020")).trimmed();
+  while (!caption.isEmpty() && (caption.back() == u'.' || caption.back() == u'…' ||
+                                caption.back() == u'。' || caption.back().isSpace()))
+    caption.chop(1);
+  dialogs().message(QString::fromUtf8(kAboutNotice), caption);
 }
 
 void TForm1::N7Click() {

@@ -121,8 +121,9 @@ void TForm1::build_menus() {
   n36 = add_entry(N34, "n36", "Unicode (Simplified)", true);
   n37 = add_entry(N34, "n37", "Big 5", true);
   n60 = add_entry(N34, "n60", "GB", true);
+  // A separator until a language text names it (then the system code page entry).
   n61 = add_entry(N34, "n61", "-", true);
-  n61->setVisible(false);
+  n61->setSeparator(true);
   Configure1 = add_entry(N34, "Configure1", "Configure...");
   Configure1->setVisible(false);
   add_separator(N1);

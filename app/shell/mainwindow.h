@@ -249,11 +249,16 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void show_information(const QString& text) override;
   void save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale) override;
 
-  platform::Dialogs& dialogs() { return *env_.dialogs; }
+  // The environment's dialogs; a box without a caption of its own carries the window's title.
+  platform::Dialogs& dialogs() { return captioned_dialogs_; }
   const ShellEnvironment& environment() const { return env_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The first placement cannot count the window manager's frame, which is known only once
+  // the window is on the screen: the window is placed again when it is (startup.cpp).
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   // Runs the pop-up menu at a screen position (a modal menu: text intake waits).
   void open_pop_up_menu(QPoint global_position);
@@ -266,6 +271,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void size_window_to_client(QSize client);
 
   ShellEnvironment env_;
+  platform::CaptionedDialogs captioned_dialogs_{env_.dialogs, [this] { return windowTitle(); }};
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
   QString pending_text_;        // null: no text waits for the dialogs to close
   TextSource pending_source_ = TextSource::kClipboard;
@@ -277,4 +283,11 @@ class TForm1 : public QMainWindow, public PlayerHost {
   std::unique_ptr<TForm9> own_step_window_;  // a window of its own, not the main window's child
   bool window_size_deferred_ = false;
   QSize pending_client_size_;
+  // While start-up re-chooses the saved entries, prefer.cfg is not written: it holds them
+  // already, or it is damaged and kept as it is until the user changes a preference.
+  bool restoring_saved_entries_ = false;
+  // Set once start-up has placed the window; cleared when it is placed again with the
+  // frame counted (or by the first character change, which keeps it on the screen).
+  bool frame_placement_pending_ = false;
+  void place_again_with_frame();
 };

@@ -414,6 +414,7 @@ void TForm1::show_ani_writing() {
     pad_player->pen_scale = pad_zoom;
 
     LoadResult loaded;
+    adopt_old_custom_file(udefined_dir, current_zi_unicode);
     const QString custom_file = in_folder(udefined_dir, custom_name() + QStringLiteral(".wrt"));
     if (show_recent) {
       loaded = pad_player->load_writing_file(in_folder(tmp_dir, QStringLiteral("recent.wrt")),

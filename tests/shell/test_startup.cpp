@@ -129,9 +129,14 @@ class StartupTest : public QObject {
     QCOMPARE(frame.top(), 1024 - frame.height() - 35);
   }
 
+  // Damaged records: one message naming the file, the file left as it was (start-up's own
+  // choice of the saved entries writes nothing), and the program starts. A prefer.cfg field
+  // that cannot be used takes its default; the sound fields are kept.
   void damaged_configuration_files_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("bytes");  // "<folder>": a folder stands in the file's place
+    QTest::addColumn<int>("encoding");      // the encoding choice in use afterwards
+    QTest::addColumn<QString>("stroke_db");
     const QByteArray prefer = PreferRec::defaults().bytes;
     const QByteArray config = ConfigRec().encode();
     QByteArray long_name = prefer;
@@ -140,31 +145,75 @@ class StartupTest : public QObject {
     no_pictures[0] = 0;
     QByteArray bad_align = config;
     bad_align[104] = 7;
-    QTest::newRow("prefer.cfg short") << "prefer.cfg" << prefer.left(50);
-    QTest::newRow("prefer.cfg empty") << "prefer.cfg" << QByteArray();
-    QTest::newRow("prefer.cfg name too long") << "prefer.cfg" << long_name;
-    QTest::newRow("config.dat short") << "config.dat" << config.left(107);
-    QTest::newRow("config.dat no pictures per row") << "config.dat" << no_pictures;
-    QTest::newRow("config.dat alignment 7") << "config.dat" << bad_align;
+    QByteArray bad_switch = config;
+    bad_switch[40] = 2;
+    QTest::newRow("prefer.cfg short") << "prefer.cfg" << prefer.left(50) << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg empty") << "prefer.cfg" << QByteArray() << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg of 192 zero bytes")
+        << "prefer.cfg" << QByteArray(192, '\0') << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg name too long") << "prefer.cfg" << long_name << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg names a language file that is gone; GB and tstrokes kept")
+        << "prefer.cfg" << prefer_with([](PreferRec& r) {
+             r.set_lang_name(QStringLiteral("klingon.txt"));
+             r.set_encoding_choice(5);
+             r.set_stroke_db(QStringLiteral("tstrokes.cdf"));
+           })
+        << 5 << "tstrokes.cdf";
+    QTest::newRow("prefer.cfg names a language file outside the program folder")
+        << "prefer.cfg"
+        << prefer_with([](PreferRec& r) { r.set_lang_name(QStringLiteral("../english.txt")); }) << 0
+        << "strokes.cdf";
+    QTest::newRow("prefer.cfg names no known stroke database; Big 5 kept")
+        << "prefer.cfg" << prefer_with([](PreferRec& r) {
+             r.set_stroke_db(QStringLiteral("other.cdf"));
+             r.set_encoding_choice(4);
+           })
+        << 4 << "strokes.cdf";
+    QTest::newRow("prefer.cfg is a folder")
+        << "prefer.cfg" << QByteArray("<folder>") << 0 << "strokes.cdf";
+    QTest::newRow("config.dat short") << "config.dat" << config.left(107) << 0 << "strokes.cdf";
+    QTest::newRow("config.dat no pictures per row")
+        << "config.dat" << no_pictures << 0 << "strokes.cdf";
+    QTest::newRow("config.dat alignment 7") << "config.dat" << bad_align << 0 << "strokes.cdf";
+    QTest::newRow("config.dat switch 2") << "config.dat" << bad_switch << 0 << "strokes.cdf";
+    QTest::newRow("config.dat of 108 zero bytes")
+        << "config.dat" << QByteArray(108, '\0') << 0 << "strokes.cdf";
+    QTest::newRow("config.dat is a folder")
+        << "config.dat" << QByteArray("<folder>") << 0 << "strokes.cdf";
   }
   void damaged_configuration_files() {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, stroke_db);
     Home home;
-    QVERIFY(home.put_conf(file, bytes));
+    const bool folder = bytes == "<folder>";
+    if (folder)
+      QVERIFY(QDir().mkpath(home.conf(file)));
+    else
+      QVERIFY(home.put_conf(file, bytes));
     platform::ScriptedDialogs dialogs;
     auto w = home.start(dialogs);
 
     // One clear message naming the file; the file stays as it was; defaults are used.
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY2(dialogs.shown[0].contains(home.conf(file)), qPrintable(dialogs.shown[0]));
-    QCOMPARE(read_file(home.conf(file)), bytes);
+    if (folder)
+      QVERIFY(QFileInfo(home.conf(file)).isDir());
+    else
+      QCOMPARE(read_file(home.conf(file)), bytes);
     QVERIFY(!w->end_requested);
     QVERIFY(!w->startup_failed);
-    QCOMPARE(w->prefer_rec.bytes, PreferRec::defaults().bytes);
+    QCOMPARE(w->prefer_rec.lang_name(), QStringLiteral("english.txt"));
+    QCOMPARE(w->prefer_rec.user_lang_caption(), QString());
+    QCOMPARE(w->prefer_rec.encoding_choice(), encoding);
+    QCOMPARE(w->prefer_rec.stroke_db(), stroke_db);
+    QCOMPARE(w->stroke_db_name, stroke_db);
     QVERIFY(w->config_rec == ConfigRec());
     QCOMPARE(w->lang_file, QStringLiteral("english.txt"));
-    QVERIFY(w->N50->isChecked());
+    QVERIFY(w->N33->isChecked());
+    QCOMPARE(w->autodetect_encoding, encoding == 0);
+    QVERIFY(w->pad_player && w->pad_player->stroke_list.stroke_count() > 0);
     // the other file is created as usual
     const QString other = file == QLatin1String("prefer.cfg") ? QStringLiteral("config.dat")
                                                               : QStringLiteral("prefer.cfg");
@@ -380,6 +429,46 @@ class StartupTest : public QObject {
     QVERIFY(!w->get_lang_text(QStringLiteral("9000")).isEmpty());
     QCOMPARE(w->windowTitle(), w->get_lang_text(QStringLiteral("9000")));
     QVERIFY(!w->end_requested);
+  }
+
+  // A home without a desktop folder (a fresh account, a server): the documents folder is
+  // where pictures are saved, never the root folder; also once the desktop recorded by an
+  // earlier start is gone.
+  void output_folder_without_a_desktop_data() {
+    QTest::addColumn<bool>("desktop_there");
+    QTest::addColumn<QByteArray>("sys_cfg");  // "" : none yet; "<desktop>": the desktop's path
+    QTest::addColumn<QString>("expected");    // "<desktop>" or "<documents>"
+    QTest::addColumn<QByteArray>("written");  // sys.cfg afterwards
+    QTest::newRow("first run, desktop there")
+        << true << QByteArray() << "<desktop>" << QByteArray("<desktop>\r\n");
+    QTest::newRow("first run, no desktop")
+        << false << QByteArray() << "<documents>" << QByteArray("<documents>\r\n");
+    QTest::newRow("recorded desktop gone")
+        << false << QByteArray("<desktop>\r\n") << "<documents>" << QByteArray("<desktop>\r\n");
+    QTest::newRow("recorded folder gone, desktop there")
+        << true << QByteArray("/no/such/folder\r\n") << "<desktop>"
+        << QByteArray("/no/such/folder\r\n");
+  }
+  void output_folder_without_a_desktop() {
+    QFETCH(bool, desktop_there);
+    QFETCH(QByteArray, sys_cfg);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, written);
+    Home home;
+    if (!desktop_there) QVERIFY(QDir(home.desktop).removeRecursively());
+    const auto fill = [&](QByteArray text) {
+      return text.replace("<desktop>", home.desktop.toUtf8())
+          .replace("<documents>", home.documents.toUtf8());
+    };
+    if (!sys_cfg.isEmpty()) QVERIFY(home.put_conf(QStringLiteral("sys.cfg"), fill(sys_cfg)));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(QLatin1Char('|'))));
+    QCOMPARE(w->output_dir, QString::fromUtf8(fill(expected.toUtf8())) + QLatin1Char('/'));
+    QVERIFY(QFileInfo(w->output_dir).isDir());
+    QCOMPARE(read_file(home.conf(QStringLiteral("sys.cfg"))), fill(written));
+    QCOMPARE(w->pad_player->output_folder, w->output_dir);
   }
 
   void existing_files_are_read_not_rewritten() {
