@@ -3,6 +3,7 @@
 #include "export/gif_export.h"
 #include "export/stepwindow.h"
 #include "platform/clipboard_reader.h"
+#include "platform/clipboard_watch.h"
 #include "platform/modal.h"
 
 #include <QAction>
@@ -28,6 +29,10 @@ TForm1::TForm1(const ShellEnvironment& environment, QWidget* parent)
             &TForm1::clipboard_text_arrived);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TForm1::clipboard_changed);
+    if (auto* watch = platform::start_session_clipboard_watch(this))
+      connect(watch, &platform::ClipboardWatch::textCopied, this, [this](const QString& text) {
+        clipboard_copy_reported(platform::CopySource::wayland, text);
+      });
   }
   // Text that waited for the dialogs is taken from the event loop, once the code that
   // opened the last dialog has returned.

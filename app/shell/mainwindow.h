@@ -13,6 +13,7 @@
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
 
 #include "export/stroke_sheet.h"
+#include "platform/copy_sources.h"
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"
 #include "player/player_host.h"
@@ -133,6 +134,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void clipboard_changed();
   // The clipboard's text, once its holder has answered.
   void clipboard_text_arrived(const QString& text);
+  // A text the clipboard holds, as reported by one road (X11 or the Wayland watch).
+  void clipboard_copy_reported(platform::CopySource source, const QString& text);
   // A text for the pad, from the clipboard or the input field (Enter). While a dialog of
   // ours is open it waits; the latest text waiting is taken once every dialog is closed.
   enum class TextSource { kClipboard, kField };
@@ -272,6 +275,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
   QString pending_text_;        // null: no text waits for the dialogs to close
   TextSource pending_source_ = TextSource::kClipboard;
+  // One copy reported by both roads (X11 and the Wayland watch) is taken once.
+  platform::CopySources copy_sources_;
   QPoint menu_position_;  // where the pop-up menu opens once the right button is up
   QObject* menu_on_release_ = nullptr;
   QPoint panel_drag_start_;

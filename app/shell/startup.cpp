@@ -2,6 +2,7 @@
 // language, encoding and stroke database chosen, and the first character. Also the window's
 // placement, the saving of the records and the question on closing.
 
+#include "platform/session_platform.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
@@ -43,8 +44,11 @@ void TForm1::init_program_dir() {
 }
 
 void TForm1::FormCreate() {
-  // 1. The program's own text on the clipboard; its notice is ignored by the intake.
-  if (env_.use_clipboard) set_clipboard_text(QStringLiteral("好"));
+  // 1. The program's own text on the clipboard; its notice is ignored by the intake. Only
+  // where the next copy of any program replaces it (X11): natively on Wayland it could
+  // hide every later copy.
+  if (env_.use_clipboard && platform::own_clipboard_text_replaceable())
+    set_clipboard_text(QStringLiteral("好"));
 
   // 2.
   init_program_dir();

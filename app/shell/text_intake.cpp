@@ -124,10 +124,15 @@ void TForm1::clipboard_changed() {
   if (clipboard_reader) clipboard_reader->request();
 }
 
-void TForm1::clipboard_text_arrived(const QString& clipboard_text) {
+void TForm1::clipboard_text_arrived(const QString& text) {
+  clipboard_copy_reported(platform::CopySource::x11, text);
+}
+
+void TForm1::clipboard_copy_reported(platform::CopySource source, const QString& clipboard_text) {
   QString text = clipboard_text;
   const qsizetype zero = text.indexOf(QChar(u'\0'));
   if (zero >= 0) text.truncate(zero);
+  if (!copy_sources_.is_new_copy(source, text)) return;
 
   // The first change after the program put its own text on the clipboard is that text
   // coming back; it is not a copy by the user. Any other text ends the wait.
