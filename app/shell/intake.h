@@ -4,11 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The text's first character once every blank code unit is removed (着 becomes "001";
 // the trimmed texts "001", "002", "003" are kept whole); empty when only blanks remain.
 QString first_character(const QString& text);
+
+// The distinct Chinese (Han) characters of a text, in the order they first appear; blanks,
+// punctuation, letters and digits are left out.
+QStringList distinct_chinese_characters(const QString& text);
 
 // The database form of c in an encoding mode (1..5), as bytes; "?" stands for a character
 // the code page lacks.
