@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -452,11 +453,16 @@ void TForm8::get_stroke_out(ConfigRec& destination) const {
   destination = config_rec;
 }
 
-bool TForm8::edit(const QString& folder_of_settings, ConfigRec& config, QString& folder) {
+bool TForm8::edit(const QString& folder_of_settings, ConfigRec& config, QString& folder,
+                  Confirm on_confirm) {
   apply_dialog_texts();
   init_dialog_value(folder_of_settings, config, folder);
   centre_on_screen();
-  if (exec() != QDialog::Accepted) return false;
+  confirm = std::move(on_confirm);
+  const platform::ModalScope open;
+  const int result = exec();
+  confirm = nullptr;
+  if (result != QDialog::Accepted) return false;
   get_stroke_out(config);
   folder = output_dir;
   return true;
@@ -593,6 +599,9 @@ bool TForm8::Button1Click() {
   take(RadioGroup2, config_rec.strokes_per_picture);
   take(RadioGroup1, config_rec.stroke_colour_mode);
 
+  // The window takes the values and writes config.dat; if that fails the error has been
+  // shown and the dialog stays open.
+  if (confirm && !confirm(output_dir, config_rec)) return false;
   accept();
   return true;
 }

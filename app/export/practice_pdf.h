@@ -10,7 +10,7 @@
 // so the file stays small and prints sharp at any size. Nothing here needs a window.
 
 #include "chardata/linelist.h"
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include <QPolygonF>
 #include <QRectF>

@@ -1,14 +1,17 @@
 #pragma once
 // The message boxes and file, colour, font and folder dialogs the windows use. The real
 // one shows Qt dialogs; tests install ScriptedDialogs, which records every text and gives
-// prepared answers.
+// prepared answers. Both count as an open modal dialog (platform/modal.h) while they ask.
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
+
 #include <deque>
+#include <functional>
 #include <optional>
+#include "platform/modal.h"
 
 class QWidget;
 
@@ -58,28 +61,57 @@ class ScriptedDialogs : public Dialogs {
   std::deque<std::optional<QColor>> colours;
   std::deque<std::optional<QFont>> fonts;
   std::deque<QString> folders;  // an empty name cancels
+  // What happens while a dialog is open (a copy in another program, a key, a timer): each
+  // dialog in turn runs the next action, if any, before it gives its answer.
+  std::deque<std::function<void()>> while_open;
 
-  void message(const QString& text, const QString&) override { shown << text; }
-  void error(const QString& text, const QString&) override { shown << text; }
-  bool question(const QString& text, const QString&) override {
+  void message(const QString& text, const QString&) override {
+    const ModalScope open;
     shown << text;
+    run_while_open();
+  }
+  void error(const QString& text, const QString&) override {
+    const ModalScope open;
+    shown << text;
+    run_while_open();
+  }
+  bool question(const QString& text, const QString&) override {
+    const ModalScope open;
+    shown << text;
+    run_while_open();
     return take(answers, true);
   }
   std::optional<QString> save_file_name(const QString& title, const QString&,
                                         const QString&) override {
+    const ModalScope open;
     shown << title;
+    run_while_open();
     return non_empty(take(file_names, QString()));
   }
   std::optional<QColor> colour(const QColor&) override {
+    const ModalScope open;
+    run_while_open();
     return take(colours, std::optional<QColor>());
   }
-  std::optional<QFont> font(const QFont&) override { return take(fonts, std::optional<QFont>()); }
+  std::optional<QFont> font(const QFont&) override {
+    const ModalScope open;
+    run_while_open();
+    return take(fonts, std::optional<QFont>());
+  }
   std::optional<QString> folder(const QString& title, const QString&) override {
+    const ModalScope open;
     shown << title;
+    run_while_open();
     return non_empty(take(folders, QString()));
   }
 
  private:
+  void run_while_open() {
+    if (while_open.empty()) return;
+    const std::function<void()> action = std::move(while_open.front());
+    while_open.pop_front();
+    if (action) action();
+  }
   static std::optional<QString> non_empty(const QString& name) {
     if (name.isEmpty()) return std::nullopt;
     return name;

@@ -51,10 +51,8 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
 }
 
 void TForm1::practicesheet1Click() {
-  if (!pad_player) return;
-  // Modified strokes are kept as the user's character first, as for the other sheets.
-  if (strokes_modified) N17Click();
-  pad_player->stop_playback();
+  // Edited strokes are kept first and the play stops, as for the other sheets.
+  if (!prepare_pad_for_sheet()) return;
 
   QStringList left_out, errors;
   const std::vector<PracticeCharacter> characters = practice_sheet_characters(left_out, errors);

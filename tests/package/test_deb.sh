@@ -12,7 +12,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+# The contents are what the deb target packs; only the compression is the quick zstd
+# instead of xz, so that the test stays short.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" \
+  -D CPACK_DEBIAN_COMPRESSION_TYPE=zstd >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
 arch=$(dpkg --print-architecture)
 deb="$work/out/vemo-proj_${version}_${arch}.deb"
