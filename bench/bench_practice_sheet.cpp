@@ -23,6 +23,7 @@ CharacterSource database() {
   source.program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
   source.database_name = QStringLiteral("strokes.cdf");
   source.encoding_mode = 5;
+  source.autodetect = true;
   source.code_page = platform::system_code_page();
   return source;
 }
