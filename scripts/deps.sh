@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev libwayland-dev libwayland-bin
   fonts-arphic-ukai fonts-arphic-uming fonts-liberation2 fonts-wqy-microhei
   xvfb xauth xclip x11-apps x11-utils imagemagick gifsicle desktop-file-utils openbox xdotool
+  cmark-gfm poppler-utils appstream dpkg-dev
   nodejs npm ca-certificates
 )
 

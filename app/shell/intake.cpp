@@ -55,6 +55,16 @@ int key_code_page(int encoding_mode) {
   return (encoding_mode == 2 || encoding_mode == 5) ? platform::kGbk : platform::kBig5;
 }
 
+QStringList distinct_chinese_characters(const QString& text) {
+  QStringList characters;
+  for (QChar unit : text) {
+    if (unit.script() != QChar::Script_Han || unit.category() != QChar::Letter_Other) continue;
+    const QString c(unit);
+    if (!characters.contains(c)) characters << c;
+  }
+  return characters;
+}
+
 QByteArray database_form(const QString& c, int encoding_mode, int system_code_page) {
   // The special entries are stored under their ASCII names whatever the code page.
   if (is_special_entry(c)) return c.toLatin1();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The text's first character once every blank code unit is removed (着 becomes "001";
@@ -13,6 +14,10 @@ QString first_character(const QString& text);
 // The code page of the index keys that an encoding mode compares: GBK for modes 2 and 5,
 // Big5 for the others.
 int key_code_page(int encoding_mode);
+
+// The distinct Chinese (Han) characters of a text, in the order they first appear; blanks,
+// punctuation, letters and digits are left out.
+QStringList distinct_chinese_characters(const QString& text);
 
 // The database form of c in an encoding mode (1..5), as bytes; "?" stands for a character
 // the code page lacks. On a system whose code page is neither Big5 nor GBK (UTF-8), modes

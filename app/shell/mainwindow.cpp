@@ -85,6 +85,7 @@ void TForm1::build_menus() {
   N501 = add_entry(N14, "N501", "50%", true, false);
   add_separator(N11);
   N28 = add_entry(N11, "N28", QStringLiteral("儲存筆劃檔案..."));
+  practicesheet1 = add_entry(N11, "practicesheet1", QStringLiteral("儲存練習紙 (PDF)..."));
   saveshapes1 = add_entry(N11, "saveshapes1", QStringLiteral("儲存選擇字形..."));
   saveshapes1->setVisible(false);
   N26 = add_entry(N11, "N26", QStringLiteral("儲存設定..."));
@@ -175,6 +176,7 @@ void TForm1::build_menus() {
       {N4, &TForm1::N4Click},
       {N39, &TForm1::N39Click},
       {N28, &TForm1::N28Click},
+      {practicesheet1, &TForm1::practicesheet1Click},
       {savepicture1, &TForm1::savepicture1Click},
       {Gif1, &TForm1::Gif1Click},
       {N1001, &TForm1::N1001Click},

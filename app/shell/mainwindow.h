@@ -11,6 +11,7 @@
 //   commands.cpp       display switches, database switch, user-defined characters, about,
 //                      web pages, configuration program, exit
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
+//   practice_sheet_command.cpp  the printable practice sheet (PDF)
 
 #include "export/stroke_sheet.h"
 #include "platform/copy_sources.h"
@@ -22,7 +23,11 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -35,6 +40,7 @@ class QMenu;
 class QSlider;
 class QSystemTrayIcon;
 class QToolButton;
+struct PracticeCharacter;
 namespace platform {
 class ClipboardReader;
 }
@@ -48,6 +54,8 @@ struct ShellEnvironment {
   QSize screen_size{1280, 1024};
   platform::Dialogs* dialogs = nullptr;
   bool use_clipboard = true;  // off in tests that have no clipboard to share
+  // Opens a page or file in the desktop's browser; empty: the desktop's own handler.
+  std::function<bool(const QUrl&)> open_url;
 };
 
 class TForm1 : public QMainWindow, public PlayerHost {
@@ -179,6 +187,10 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void N19Click();  // delete the user's character (menu)
   void N25Click();  // delete the user's character (pop-up menu)
   void IE_connect_site(const QString& url);
+  // The manual of the language in use, in the program folder.
+  QString manual_file() const;
+  // The version and the folders of the program's files, in the language in use.
+  QString version_and_folders_text() const;
 
   // --- Export commands (export_commands.cpp) ---
   StrokeSheet draw_stroke_sheet(SheetPurpose purpose);
@@ -192,6 +204,11 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void Gif1Click();
   void N1001Click();
   void N501Click();
+  // The practice sheet (practice_sheet_command.cpp): the current character, or every
+  // distinct Chinese character of the input field when it holds several.
+  void practicesheet1Click();
+  std::vector<PracticeCharacter> practice_sheet_characters(QStringList& left_out,
+                                                           QStringList& errors);
   void switch_stroke_database(const QString& database);
   QString custom_name() const;  // four hex digits of current_zi_unicode
 
@@ -216,6 +233,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
           *n36 = nullptr, *n37 = nullptr, *n60 = nullptr, *n61 = nullptr, *Configure1 = nullptr,
           *N41 = nullptr, *N42 = nullptr, *N7 = nullptr, *N8 = nullptr, *savepicture1 = nullptr,
           *N22 = nullptr, *N21 = nullptr, *N25 = nullptr, *N5 = nullptr, *N4 = nullptr;
+  QAction* practicesheet1 = nullptr;  // File: the practice sheet (PDF)
   QSystemTrayIcon* tray_icon = nullptr;
 
   // The output settings dialog and the step-by-step window. They are made when first
