@@ -8,8 +8,10 @@
 #include "practice/practice_pad.h"
 #include "practice/practice_settings.h"
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDateTime>
 #include <QMenu>
 #include <QStringList>
@@ -230,6 +232,14 @@ void TForm1::review_click() {
 // --- Stepping ---
 
 void TForm1::step_strokes(Step step) {
+  // A slider with the keyboard focus keeps its keys.
+  if (auto* slider = qobject_cast<QAbstractSlider*>(QApplication::focusWidget())) {
+    const QAbstractSlider::SliderAction actions[] = {
+        QAbstractSlider::SliderSingleStepSub, QAbstractSlider::SliderSingleStepAdd,
+        QAbstractSlider::SliderToMinimum, QAbstractSlider::SliderToMaximum};
+    slider->triggerAction(actions[int(step)]);
+    return;
+  }
   if (!pad_player || practice_on) return;
   const TLineList strokes = practice::played_strokes(*pad_player);
   const int n = strokes.stroke_count();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QToolButton>
 #include <QtTest>
 #include <cmath>
@@ -305,9 +306,13 @@ class TestPracticePad : public QObject {
     TAnimationPlayer* player = w->pad_player;
     const auto medians = practice_character(played_strokes(*player)).medians;
     QCOMPARE(colour_at(player, middle(medians[std::size_t(shown - 1)])), player->highlight_colour);
-    // The input field keeps its arrow keys.
+    // The input field and the sliders keep their keys.
     w->zi_inputfield1->setFocus();
     QTest::keyClick(w->zi_inputfield1, Qt::Key_Right);
+    QCOMPARE(w->strokes_stepped, shown);
+    w->TrackBar2->setFocus();
+    QTest::keyClick(w->TrackBar2, Qt::Key_End);
+    QCOMPARE(w->TrackBar2->value(), w->TrackBar2->maximum());
     QCOMPARE(w->strokes_stepped, shown);
   }
 
