@@ -51,11 +51,13 @@ Polyline resample(const Polyline& line, int n) {
 
 double discrete_frechet(const Polyline& a, const Polyline& b) {
   if (a.empty() || b.empty()) return std::numeric_limits<double>::infinity();
-  // One row of the coupling table at a time.
+  // On squared distances, which keep their order, with one root at the end; one row of
+  // the coupling table at a time.
   std::vector<double> row(b.size()), previous(b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     for (std::size_t j = 0; j < b.size(); ++j) {
-      const double d = distance(a[i], b[j]);
+      const double dx = a[i].x - b[j].x, dy = a[i].y - b[j].y;
+      const double d = dx * dx + dy * dy;
       double reach;
       if (i == 0 && j == 0)
         reach = d;
@@ -69,7 +71,7 @@ double discrete_frechet(const Polyline& a, const Polyline& b) {
     }
     std::swap(row, previous);
   }
-  return previous.back();
+  return std::sqrt(previous.back());
 }
 
 StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
@@ -77,6 +79,7 @@ StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
   const MatchTolerances& t = settings.tolerances;
   const double scale = settings.box * settings.leniency;
   const double ends = t.ends * scale;
+  const double shape = t.shape * scale;
   const double click = t.click * settings.box;
   StrokeMatch result;
   if (drawn.empty() || model.empty()) {
@@ -93,27 +96,37 @@ StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
 
   const Polyline a = resample(drawn, settings.samples);
   const Polyline b = resample(model, settings.samples);
-  result.distance = discrete_frechet(a, b);
+  const double start = distance(a.front(), b.front());
+  const double end = distance(a.back(), b.back());
+  // The Fréchet distance is never below the distance of the first or the last pair, so
+  // the ends say when it need not be worked out.
+  double forward = -1;
+  auto forward_distance = [&] {
+    if (forward < 0) forward = discrete_frechet(a, b);
+    return forward;
+  };
 
   // Backwards: the drawn stroke follows the model's course from its end to its start, and
   // closer than forwards. The ends alone cannot tell for a stroke whose ends nearly meet.
   bool backwards = false;
-  if (model_length >= t.direction * settings.box) {
+  if (model_length >= t.direction * settings.box && distance(a.front(), b.back()) <= shape &&
+      distance(a.back(), b.front()) <= shape) {
     const Polyline b_reversed(b.rbegin(), b.rend());
     const double reversed_distance = discrete_frechet(a, b_reversed);
-    backwards = reversed_distance < result.distance && reversed_distance <= t.shape * scale;
+    backwards = reversed_distance <= shape && reversed_distance < forward_distance();
   }
   if (backwards) {
     result.verdict = Verdict::kReversed;
-  } else if (distance(a.front(), b.front()) > ends) {
+  } else if (start > ends) {
     result.verdict = Verdict::kStartFar;
-  } else if (distance(a.back(), b.back()) > ends) {
+  } else if (end > ends) {
     result.verdict = Verdict::kEndFar;
-  } else if (result.distance > t.shape * scale) {
+  } else if (forward_distance() > shape) {
     result.verdict = Verdict::kShapeFar;
   } else {
     result.verdict = Verdict::kAccepted;
   }
+  result.distance = forward >= 0 ? forward : std::max(start, end);
   return result;
 }
 

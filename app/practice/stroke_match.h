@@ -40,7 +40,9 @@ enum class Verdict {
 
 struct StrokeMatch {
   Verdict verdict = Verdict::kShapeFar;
-  double distance = 0;  // Fréchet distance in pixels (the closer, the better the match)
+  // Fréchet distance in pixels (the closer, the better the match); for a stroke refused by
+  // its start or end, only the larger distance of the ends, which is no more than it.
+  double distance = 0;
   bool accepted() const { return verdict == Verdict::kAccepted; }
 };
 
