@@ -200,6 +200,9 @@ void TForm1::FormCreate() {
     if (!error.isEmpty()) dialogs().error(error);
   }
 
+  // The practice leniency (a file of its own beside the records).
+  read_practice_settings();
+
   // 21 - 26.
   work_dir = without_slash(program_dir);
   if (!QFileInfo(udefined_dir).isDir()) QDir().mkpath(udefined_dir);  // reported in step 4

@@ -281,7 +281,13 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
       action = &TAnimationPlayer::toggle_pause;
     else
       action = &TAnimationPlayer::stop_playback;
+    // A play ends an attempt at practice first.
+    if (button == replay_button)
+      connect(button, &QToolButton::clicked, this, [this] { practice_before_play(); });
     connect(button, &QToolButton::clicked, player, [player, action] { (player->*action)(); });
+    // The grey base switched while practising shows at once.
+    if (button == hand_button)
+      connect(button, &QToolButton::clicked, this, [this] { practice_redraw(); });
   }
   if (!can_magnify) {
     const QIcon shrink = button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")));
@@ -433,6 +439,7 @@ void TForm1::show_ani_writing() {
       TrackBar1->setValue(loaded.pen_speed);
       TrackBar2->setValue(loaded.stroke_interval);
     }
+    practice_new_character();
   }
   place_window(false);
 }
@@ -510,6 +517,7 @@ void TForm1::magnify_click() {
   show_ani_writing();
   if (!pad_player) return;
   pad_player->rebuild_strokes();
+  practice_redraw();
   if (was_playing) pad_player->refresh_playback();
 }
 
