@@ -16,7 +16,7 @@
 // Tests drive the dialog without exec(): init_dialog_value() shows values, the controls
 // are members named as in the form, and Button1Click() is the OK path.
 
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include <QAbstractButton>
 #include <QColor>

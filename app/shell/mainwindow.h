@@ -16,8 +16,8 @@
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"
 #include "player/player_host.h"
-#include "shell/config_records.h"
-#include "shell/lang_table.h"
+#include "settings/config_records.h"
+#include "settings/lang_table.h"
 
 #include <QMainWindow>
 #include <QPointer>

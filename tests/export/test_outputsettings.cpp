@@ -2,7 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
-#include "shell/lang_table.h"
+#include "settings/lang_table.h"
 #include "test_files.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // config.dat, the stroke-order picture settings record, read as start-up reads it.
 
 #include "fuzz_support.h"
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 namespace {
 

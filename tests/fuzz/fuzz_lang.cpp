@@ -2,7 +2,7 @@
 // english.txt share the format): loaded into the table and looked up by id.
 
 #include "fuzz_support.h"
-#include "shell/lang_table.h"
+#include "settings/lang_table.h"
 
 namespace {
 

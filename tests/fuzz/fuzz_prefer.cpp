@@ -1,7 +1,7 @@
 // prefer.cfg, the user's preferences record, read as start-up reads it.
 
 #include "fuzz_support.h"
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // sys.cfg, the output folder on its first line, read as start-up reads it.
 
 #include "fuzz_support.h"
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 namespace {
 

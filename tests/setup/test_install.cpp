@@ -5,10 +5,10 @@
 
 #include "package/package_writer.h"
 #include "platform/dialogs.h"
+#include "settings/lang_table.h"
 #include "setup/install_records.h"
 #include "setup/installer_window.h"
 #include "setup/package_index.h"
-#include "shell/lang_table.h"
 #include "test_files.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // the program and the installer ask for, and the window's language switching.
 
 #include "platform/dialogs.h"
-#include "shell/config_records.h"
-#include "shell/lang_table.h"
+#include "settings/config_records.h"
+#include "settings/lang_table.h"
 #include "shell/mainwindow.h"
 #include "test_files.h"
 

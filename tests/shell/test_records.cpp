@@ -1,7 +1,7 @@
 // The configuration records prefer.cfg and config.dat, byte for byte, and sys.cfg.
 
 #include "platform/codepage.h"
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include <QtTest>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include "chardata/file_io.h"
 #include "platform/codepage.h"
