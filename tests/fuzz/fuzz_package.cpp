@@ -39,6 +39,19 @@ void body(const uint8_t* data, size_t size) {
   if (!beside.isEmpty() && beside != QStringList{QStringLiteral("mvtech")}) std::abort();
   for (const QString& path : result.installed)
     if (!installer::lies_inside(result.install_folder, path)) std::abort();
+  // The list of installed files holds exactly their paths: no entry overwrites it.
+  if (!result.install_folder.isEmpty()) {
+    QFile list(result.install_folder + installer::kUninstallList);
+    if (list.open(QIODevice::ReadOnly)) {
+      QByteArray expected;
+      for (const QString& path : result.installed)
+        expected += (path + QStringLiteral("\r\n")).toUtf8();
+      if (list.readAll() != expected) {
+        std::fprintf(stderr, "==fuzz== package: uninstall.dat does not list the installed files\n");
+        std::abort();
+      }
+    }
+  }
   QDir(destination).removeRecursively();
 }
 

@@ -144,7 +144,16 @@ class Measure {
     b.input_size = int64_t(size);
     b.limit = bytes_per_input_byte * int64_t(size) + fixed;
   }
-  ~Measure() { bound().limit = 0; }
+  // FUZZ_SHOW_PEAK=1 prints each input's peak, for setting and checking the bounds.
+  ~Measure() {
+    MemoryBound& b = bound();
+    b.limit = 0;
+    static const bool show = std::getenv("FUZZ_SHOW_PEAK") != nullptr;
+    if (show)
+      std::fprintf(stderr, "==fuzz== %s: peak %lld bytes for an input of %lld bytes\n", b.name,
+                   static_cast<long long>(b.peak.load()),
+                   static_cast<long long>(b.input_size.load()));
+  }
   Measure(const Measure&) = delete;
   Measure& operator=(const Measure&) = delete;
 };
