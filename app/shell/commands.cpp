@@ -142,7 +142,12 @@ void TForm1::N5Click() {
 }
 
 void TForm1::N4Click() {
-  dialogs().message(QString::fromUtf8(kAboutNotice), get_lang_text(QStringLiteral("1020")));
+  // The entry's text names the box; the dots that say "a box opens" belong to the entry.
+  QString caption = get_lang_text(QStringLiteral("1020")).trimmed();
+  while (!caption.isEmpty() && (caption.back() == u'.' || caption.back() == u'…' ||
+                                caption.back() == u'。' || caption.back().isSpace()))
+    caption.chop(1);
+  dialogs().message(QString::fromUtf8(kAboutNotice), caption);
 }
 
 void TForm1::N7Click() {
@@ -165,7 +170,11 @@ void TForm1::IE_connect_site(const QString& url) {
 void TForm1::N26Click() {
   QString folder = output_dir;
   ConfigRec config = config_rec;
-  if (output_settings_dialog()->edit(conf_dir, config, folder)) updatecfg(folder, config);
+  output_settings_dialog()->edit(
+      conf_dir, config, folder,
+      [this](const QString& confirmed_folder, const ConfigRec& confirmed) {
+        return updatecfg(confirmed_folder, confirmed);
+      });
 }
 
 void TForm1::N47Click() {
@@ -183,13 +192,18 @@ void TForm1::N38Click() {
 // --- User-defined characters ---
 
 void TForm1::N17Click() {
-  if (!pad_player) return;
+  store_custom_character();
+}
+
+bool TForm1::store_custom_character() {
+  if (!pad_player) return false;
   const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
   if (!error.isEmpty()) {
     show_error(error);
-    return;
+    return false;
   }
   strokes_modified = false;
+  return true;
 }
 
 void TForm1::N19Click() {

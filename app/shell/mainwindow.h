@@ -34,6 +34,9 @@ class QMenu;
 class QSlider;
 class QSystemTrayIcon;
 class QToolButton;
+namespace platform {
+class ClipboardReader;
+}
 
 // Where the window finds its files and whom it asks; main() fills it from the system,
 // tests from temporary folders.
@@ -59,10 +62,13 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void init_program_dir();
   void place_window(bool initial);
   void save_prefer();
-  void updatecfg(const QString& new_output_dir, const ConfigRec& new_config);
+  // Takes the confirmed output settings; false when config.dat could not be written (the
+  // error was shown), so that the dialog stays open.
+  bool updatecfg(const QString& new_output_dir, const ConfigRec& new_config);
   void read_output_dir();
-  // FormClose: asks to save modified strokes.
-  void close_requested();
+  // FormClose: asks to save modified strokes. False when they could not be saved (the
+  // error was shown): the window stays open with them.
+  bool close_requested();
   bool startup_failed = false;
   bool end_requested = false;  // a start-up step asked the program to end
 
@@ -122,9 +128,17 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // --- Text intake (text_intake.cpp) ---
   void TextCopyDetected(const QString& text);
   void show_text(const QString& text);
-  QString read_clipboard_text() const;
   void set_clipboard_text(const QString& text);
+  // The clipboard changed: its text is asked for, without waiting for its holder.
   void clipboard_changed();
+  // The clipboard's text, once its holder has answered.
+  void clipboard_text_arrived(const QString& text);
+  // A text for the pad, from the clipboard or the input field (Enter). While a dialog of
+  // ours is open it waits; the latest text waiting is taken once every dialog is closed.
+  enum class TextSource { kClipboard, kField };
+  void receive_text(const QString& text, TextSource source);
+  void intake_after_dialogs();
+  platform::ClipboardReader* clipboard_reader = nullptr;
   // Asks "1001" and saves the strokes as the user's character when they were modified.
   // False when the save failed (the error was shown): the strokes must not be dropped.
   bool ask_to_save_strokes();
@@ -157,12 +171,18 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void N47Click();
   void N38Click();
   void N17Click();  // save the strokes as the user's character
+  // N17Click's work: false when the save failed (the error was shown).
+  bool store_custom_character();
   void N19Click();  // delete the user's character (menu)
   void N25Click();  // delete the user's character (pop-up menu)
   void IE_connect_site(const QString& url);
 
   // --- Export commands (export_commands.cpp) ---
   StrokeSheet draw_stroke_sheet(SheetPurpose purpose);
+  // Before a sheet: edited strokes are kept as the user's character, the play stops, the
+  // selection goes and the character is shown again from where it is kept, so that the
+  // sheet shows what the pad shows. False when the edits could not be kept.
+  bool prepare_pad_for_sheet();
   void N39Click();  // the step-by-step window
   void N28Click();  // save the stroke-order sheet as JPEG
   void savepicture1Click();
@@ -226,12 +246,15 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void show_information(const QString& text) override;
   void save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale) override;
 
-  platform::Dialogs& dialogs() { return *env_.dialogs; }
+  // The environment's dialogs; a box without a caption of its own carries the window's title.
+  platform::Dialogs& dialogs() { return captioned_dialogs_; }
   const ShellEnvironment& environment() const { return env_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Runs the pop-up menu at a screen position (a modal menu: text intake waits).
+  void open_pop_up_menu(QPoint global_position);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -241,7 +264,12 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void size_window_to_client(QSize client);
 
   ShellEnvironment env_;
+  platform::CaptionedDialogs captioned_dialogs_{env_.dialogs, [this] { return windowTitle(); }};
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
+  QString pending_text_;        // null: no text waits for the dialogs to close
+  TextSource pending_source_ = TextSource::kClipboard;
+  QPoint menu_position_;  // where the pop-up menu opens once the right button is up
+  QObject* menu_on_release_ = nullptr;
   QPoint panel_drag_start_;
   std::unique_ptr<TForm9> own_step_window_;  // a window of its own, not the main window's child
   bool window_size_deferred_ = false;

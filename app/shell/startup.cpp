@@ -319,7 +319,7 @@ void TForm1::save_prefer() {
     dialogs().error(QStringLiteral("The preferences cannot be saved: ") + error);
 }
 
-void TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_config) {
+bool TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_config) {
   output_dir = new_output_dir;
   config_rec = new_config;
   if (pad_player) {
@@ -328,8 +328,9 @@ void TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_confi
   }
   const QString error =
       write_record_file(conf_dir + QStringLiteral("config.dat"), config_rec.encode());
-  if (!error.isEmpty())
-    dialogs().error(QStringLiteral("The picture output settings cannot be saved: ") + error);
+  if (error.isEmpty()) return true;
+  dialogs().error(QStringLiteral("The picture output settings cannot be saved: ") + error);
+  return false;
 }
 
 void TForm1::read_output_dir() {
@@ -345,14 +346,8 @@ void TForm1::read_output_dir() {
     dialogs().error(QStringLiteral("The output folder file cannot be used: ") + error);
 }
 
-void TForm1::close_requested() {
-  if (!strokes_modified || !pad_player) return;
-  if (!dialogs().question(get_lang_text(QStringLiteral("1001")))) return;
-  const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
-  if (!error.isEmpty()) {
-    dialogs().error(error);
-    return;
-  }
-  strokes_modified = false;
-  dialogs().message(get_lang_text(QStringLiteral("1002")));
+bool TForm1::close_requested() {
+  if (!strokes_modified || !pad_player) return true;
+  // The same question and save as before a new character: a failed save keeps the window.
+  return ask_to_save_strokes();
 }

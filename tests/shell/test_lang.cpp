@@ -131,6 +131,10 @@ class TestLang : public QObject {
   void switchToMissingLanguageChangesNothing();
   void userLanguage();
   void loadLangFileFailures();
+  void boxTitles_data();
+  void boxTitles();
+  void encodingEntryN61_data();
+  void encodingEntryN61();
 };
 
 void TestLang::fileFormat_data() {
@@ -447,6 +451,75 @@ void TestLang::loadLangFileFailures() {
   QCOMPARE(w->lang_table.entries().size(), entries + 2);
   QCOMPARE(w->get_lang_text("0101"), text_of("english.txt", "0101"));
   QCOMPARE(w->get_lang_text("ZZZZ"), QStringLiteral("added"));
+}
+
+// Every box of the window carries the window's title, whatever the language, and none the
+// application's name; the about box is named by its entry's text without the entry's dots.
+void TestLang::boxTitles_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("about");
+  QTest::newRow("traditional") << "lang.txt" << QStringLiteral("關於本軟件");
+  QTest::newRow("simplified") << "lang-gb.txt" << QStringLiteral("关于本软件");
+  QTest::newRow("English") << "english.txt" << QStringLiteral("About Scrivano");
+}
+
+void TestLang::boxTitles() {
+  QFETCH(QString, file);
+  QFETCH(QString, about);
+  Home home;
+  PreferRec start_in = PreferRec::defaults();
+  start_in.set_lang_name(file);
+  QDir().mkpath(home.documents + "/scv user data/conf");
+  QVERIFY(write_record_file(home.documents + "/scv user data/conf/prefer.cfg", start_in.bytes)
+              .isEmpty());
+  platform::ScriptedDialogs dialogs;
+  auto w = home.start(dialogs);
+  QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(u'|')));
+  const QString title = text_of(file, "9000");
+  QCOMPARE(w->windowTitle(), title);
+
+  // The question before changed strokes are lost, and the confirmation of their saving.
+  w->strokes_modified = true;
+  w->show_text(QStringLiteral("好"));
+  w->N4Click();
+  w->N45Click();  // no mylang.txt: an error box
+  QCOMPARE(dialogs.shown.size(), 4);
+  QCOMPARE(dialogs.shown[0], text_of(file, "1001"));
+  QCOMPARE(dialogs.shown[1], text_of(file, "1002"));
+  QCOMPARE(dialogs.shown[3], kSwitchError);
+  QCOMPARE(dialogs.captions, (QStringList{title, title, about, title}));
+}
+
+// n61 is a separator while its text is "-", as in the three language files; a language
+// text that names it makes it the entry of the system code page (mode 3, not saved).
+void TestLang::encodingEntryN61_data() {
+  QTest::addColumn<QByteArray>("line");
+  QTest::addColumn<bool>("separator");
+  QTest::newRow("dash") << QByteArray("0186 -") << true;
+  QTest::newRow("named") << QByteArray("0186 System code page") << false;
+}
+
+void TestLang::encodingEntryN61() {
+  QFETCH(QByteArray, line);
+  QFETCH(bool, separator);
+  Home home;
+  QVERIFY(home.put_program_file("mylang.txt", "LANGUAGE Mine\r\n0184 Big 5\r\n" + line + "\r\n"));
+  platform::ScriptedDialogs dialogs;
+  auto w = home.start(dialogs);
+  QVERIFY(w->N34->actions().contains(w->n61));
+  QVERIFY(w->n61->isSeparator());
+  QVERIFY(w->n61->isVisible());
+  w->N45Click();
+  QCOMPARE(w->n61->isSeparator(), separator);
+  QVERIFY(w->n61->isVisible());
+  if (separator) return;
+  QCOMPARE(w->n61->text(), QStringLiteral("System code page"));
+  const PreferRec saved = home.saved_prefer();
+  w->n61->trigger();
+  QCOMPARE(w->encoding_mode, 3);
+  QVERIFY(w->n61->isChecked());
+  QVERIFY(!w->N50->isChecked());
+  QCOMPARE(home.saved_prefer().encoding_choice(), saved.encoding_choice());
 }
 
 QTEST_MAIN(TestLang)

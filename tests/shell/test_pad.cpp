@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -624,6 +625,62 @@ class PadTest : public QObject {
     QCOMPARE(player->selected_stroke, -1);
 
     player->selected_stroke = 1;
+    w->N21->trigger();
+    QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
+  }
+
+  // Ending move mode with a right click, as under X11 where the pop-up menu is asked for
+  // when the button goes down: the menu opens only once the button is up, so the editor
+  // sees the release (no drag is left behind) and the release chooses no entry. "Add
+  // Flash Marker" then makes the marker a stroke of its own, which "Delete Flash Marker"
+  // removes again.
+  void right_click_ends_move_mode() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    TAnimationPlayer* player = w->pad_player;
+    QWindow* window = w->windowHandle();
+    const TStrokePoint& first = player->stroke_list.strokes[0].front();
+    const QPoint on_stroke(qRound(first.x), qRound(first.y));
+    const auto in_window = [&](QPoint at) { return player->mapTo(w.get(), at); };
+    const int stroke = player->find_stroke_at(on_stroke.x(), on_stroke.y()).stroke;
+    QVERIFY(stroke >= 0);
+
+    int menus = 0;
+    bool button_down_at_menu = true, dragging_at_menu = true;
+    QList<QAction*> chosen;
+    connect(w->PopupMenu1, &QMenu::aboutToShow, w.get(), [&] {
+      ++menus;
+      button_down_at_menu = player->button_down;
+      dragging_at_menu = player->dragging;
+      QTimer::singleShot(0, w->PopupMenu1, &QMenu::close);
+    });
+    connect(w->PopupMenu1, &QMenu::triggered, w.get(), [&](QAction* a) { chosen << a; });
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, in_window(on_stroke));
+    QCOMPARE(player->selected_stroke, stroke);
+
+    QTest::mouseClick(window, Qt::RightButton, {}, in_window(on_stroke));
+    QTRY_COMPARE(menus, 1);
+    QVERIFY(player->move_mode);
+    QTest::mouseMove(window, in_window(on_stroke + QPoint(6, 4)));
+    QTest::mouseMove(window, in_window(on_stroke + QPoint(12, 8)));
+    QTRY_VERIFY(player->dragging);
+    QTest::mouseClick(window, Qt::RightButton, {}, in_window(on_stroke + QPoint(12, 8)));
+    QTRY_COMPARE(menus, 2);
+    QVERIFY(!player->move_mode);
+    QVERIFY(!button_down_at_menu);
+    QVERIFY(!dragging_at_menu);
+    QVERIFY(!player->dragging);
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(player->selected_stroke, stroke);
+
+    w->N22->trigger();
+    QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao + 1);
+    QCOMPARE(player->stroke_list.strokes[std::size_t(stroke + 1)].front().kind, kFlash);
+    player->selected_stroke = stroke + 1;
     w->N21->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
   }

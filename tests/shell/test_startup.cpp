@@ -2,6 +2,7 @@
 // the choices read from prefer.cfg, and what missing or damaged files do. Also the window's
 // placement, the settings saved later, and the question on closing.
 
+#include "export/outputsettings.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
@@ -456,17 +458,45 @@ class StartupTest : public QObject {
     QVERIFY2(dialogs.shown[0].contains(QStringLiteral("config.dat")), qPrintable(dialogs.shown[0]));
   }
 
+  // OK in "儲存設定..." with a config.dat that cannot be replaced: the error is shown over
+  // the dialog, which stays open for another try or Cancel.
+  void settings_dialog_stays_open_when_config_dat_cannot_be_written() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QVERIFY(QFile::remove(home.conf(QStringLiteral("config.dat"))));
+    QVERIFY(QDir().mkpath(home.conf(QStringLiteral("config.dat"))));
+    TForm8* settings = w->output_settings_dialog();
+    bool open_after_ok = false;
+    QStringList shown_after_ok;
+    QTimer::singleShot(0, settings, [&] {
+      settings->Button1->click();
+      open_after_ok = settings->isVisible();
+      shown_after_ok = dialogs.shown;
+      settings->Button2->click();
+    });
+    w->N26Click();
+    QVERIFY(open_after_ok);
+    QCOMPARE(shown_after_ok.size(), 1);
+    QVERIFY2(shown_after_ok[0].contains(QStringLiteral("config.dat")),
+             qPrintable(shown_after_ok[0]));
+    QVERIFY(!settings->isVisible());
+  }
+
   void closing_asks_to_save_modified_strokes_data() {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("folder_blocked");
     QTest::addColumn<QStringList>("shown");  // language ids, or "error"
     QTest::addColumn<bool>("saved");
-    QTest::newRow("not modified") << false << true << false << QStringList{} << false;
-    QTest::newRow("modified, yes") << true << true << false << QStringList{"1001", "1002"} << true;
-    QTest::newRow("modified, no") << true << false << false << QStringList{"1001"} << false;
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("not modified") << false << true << false << QStringList{} << false << true;
+    QTest::newRow("modified, yes")
+        << true << true << false << QStringList{"1001", "1002"} << true << true;
+    QTest::newRow("modified, no") << true << false << false << QStringList{"1001"} << false << true;
+    // The edits could not be kept: the window stays open with them.
     QTest::newRow("modified, folder blocked")
-        << true << true << true << QStringList{"1001", "error"} << false;
+        << true << true << true << QStringList{"1001", "error"} << false << false;
   }
   void closing_asks_to_save_modified_strokes() {
     QFETCH(bool, modified);
@@ -474,11 +504,13 @@ class StartupTest : public QObject {
     QFETCH(bool, folder_blocked);
     QFETCH(QStringList, shown);
     QFETCH(bool, saved);
+    QFETCH(bool, closes);
     Home home;
     platform::ScriptedDialogs dialogs;
     auto w = home.start(dialogs);
     QVERIFY(w->pad_player);
     QCOMPARE(w->custom_name(), QStringLiteral("597D"));
+    w->show();
     const QString udefined = home.user_data() + QStringLiteral("udefined");
     if (folder_blocked) {
       QVERIFY(QDir(udefined).removeRecursively());
@@ -487,7 +519,9 @@ class StartupTest : public QObject {
 
     w->strokes_modified = modified;
     dialogs.answers.push_back(yes);
-    w->close_requested();
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(w->isVisible(), !closes);
+    if (!closes) QVERIFY(w->strokes_modified);
 
     QCOMPARE(dialogs.shown.size(), shown.size());
     for (int i = 0; i < shown.size(); ++i) {
