@@ -28,6 +28,6 @@ void body(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::run("playback", data, size, fuzz::kPlaybackPerByte, fuzz::kFixedBytes, body);
+  fuzz::run("playback", data, size, fuzz::kPlaybackPerByte, fuzz::kPlaybackFixedBytes, body);
   return 0;
 }

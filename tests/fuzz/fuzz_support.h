@@ -174,6 +174,9 @@ inline constexpr int64_t kStrokeDbPerByte = 1032 * (kWrtPerByte + 2);
 inline constexpr int64_t kKaiPerByte = 4;
 inline constexpr int64_t kKaiFixedBytes = 24 << 20;  // decoded glyph pictures, capped in size
 inline constexpr int64_t kPlaybackPerByte = 64;
+// The expansion makes at most kMaxPlaybackRecords (250,000 records of 40 bytes) a pass,
+// whatever the file says; the playback list and the sheet's split are held at once.
+inline constexpr int64_t kPlaybackFixedBytes = 3 * 250'000 * 40 + kFixedBytes;
 
 // Runs one input through body under the bound per_byte * size + fixed. The first input
 // also runs once unmeasured, so that what Qt and ICU set up once for the whole process is
