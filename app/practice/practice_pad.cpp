@@ -11,7 +11,7 @@
 namespace practice {
 
 PracticePad::PracticePad(TAnimationPlayer& player, const MatchSettings& settings, QObject* parent)
-    : QObject(parent), player_(&player) {
+    : QObject(parent), player_(&player), watched_(&player) {
   player.stop_playback();
   strokes_ = played_strokes(player);
   MatchSettings match = settings;
@@ -46,7 +46,9 @@ int PracticePad::ink_width() const {
 }
 
 bool PracticePad::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != player_) return QObject::eventFilter(watched, event);
+  // Compared as objects: the pad's own events arrive while it is being destroyed too, when
+  // it is no longer a player.
+  if (watched != watched_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -65,6 +65,7 @@ class PracticePad : public QObject {
   int ink_width() const;
 
   QPointer<TAnimationPlayer> player_;
+  const QObject* watched_;  // the player, as the object whose events come here
   std::optional<PracticeSession> session_;
   TLineList strokes_;
   QImage base_;
