@@ -3,6 +3,7 @@
 
 #include "chardata/playback_expansion.h"
 #include "practice/practice_session.h"
+#include "stroke_points.h"
 
 #include <QtTest>
 #include <cmath>
@@ -12,12 +13,7 @@ using namespace practice;
 namespace {
 
 TStrokePoint vertex(double x, double y, int kind = kLine) {
-  TStrokePoint p;
-  p.x = x;
-  p.y = y;
-  p.kind = kind;
-  p.pen_width = 10;
-  return p;
+  return line_point(x, y, kind);
 }
 
 Polyline dense(MatchPoint a, MatchPoint b) {
