@@ -16,11 +16,11 @@ void add_stroke(TLineList& line_list, const TObjList& stroke) {
 }
 
 TObjList take_stroke(const TObjList& list, std::size_t& i) {
+  const std::size_t start = i;
+  while (i < list.size() && !list[i].is_stroke_end()) ++i;
   TObjList stroke;
-  while (i < list.size() && !list[i].is_stroke_end()) {
-    stroke.push_back(list[i]);
-    ++i;
-  }
+  stroke.reserve(i - start + 1);
+  stroke.assign(list.begin() + std::ptrdiff_t(start), list.begin() + std::ptrdiff_t(i));
   if (i < list.size()) {
     TStrokePoint end = list[i];
     end.x = kStrokeEndMark;

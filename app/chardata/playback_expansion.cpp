@@ -27,6 +27,14 @@ std::size_t room_left(const TObjList& out) {
   return out.size() < kMaxPlaybackRecords ? kMaxPlaybackRecords - out.size() : 0;
 }
 
+// Room for `more` records: the capacity grows by doubling (up to the budget), so that a list
+// of many runs is not copied once per run.
+void reserve_more(TObjList& out, std::size_t more) {
+  const std::size_t needed = out.size() + more;
+  if (needed <= out.capacity()) return;
+  out.reserve(std::min(std::max(needed, 2 * out.capacity()), kMaxPlaybackRecords));
+}
+
 // densify_polyline that stops once it holds `limit` positions.
 std::vector<PixelPoint> densify_at_most(const std::vector<PixelPoint>& vertices,
                                         std::size_t limit) {
@@ -87,7 +95,7 @@ void expand_curve(const TObjList& list, std::size_t& i, TObjList& out) {
   control.insert(control.begin(), control.front());  // placeholder slot of bezier_points
   const TFPoints samples = bezier_points(control, kCurveStep);
   const std::size_t count = std::min(samples.size(), room_left(out));
-  out.reserve(out.size() + count);
+  reserve_more(out, count);
   for (std::size_t k = 0; k < count; ++k)
     out.push_back(record_at(rounded(samples[k].x, samples[k].y), first, kLine));
 }
@@ -106,7 +114,7 @@ void expand_line_run(const TObjList& list, std::size_t& i, TObjList& out) {
   const TStrokePoint& first = list[start];
   // The copies of the first and last vertex around the path count against the budget too.
   const std::vector<PixelPoint> path = densify_at_most(kept, room > 2 ? room - 2 : 0);
-  out.reserve(out.size() + std::min(path.size() + 2, room));
+  reserve_more(out, std::min(path.size() + 2, room));
   out.push_back(record_at(kept.front(), first, kPlain));
   for (const PixelPoint& pos : path) out.push_back(record_at(pos, first, kPlain));
   if (room_left(out) > 0) out.push_back(record_at(kept.back(), first, kPlain));
@@ -254,6 +262,7 @@ TObjList stroke_before(const TObjList& play_list, int n) {
   --start;
   while (start > 0 && !play_list[start - 1].is_stroke_end()) --start;
 
+  out.reserve(last - start + 1);
   for (std::size_t j = start; j < last; ++j)
     if (!play_list[j].is_stroke_end()) out.push_back(play_list[j]);
   out.push_back(play_list[last]);
