@@ -38,11 +38,14 @@ bool is_padding(char c) {
   return b <= 0x20 || b == 0x7F;
 }
 
-QByteArray trimmed_key(const QByteArray& key) {
-  qsizetype begin = 0, end = key.size();
+// The key field of the record at d without its padding, read in place: the search looks at
+// every record before the match, and only the match is decoded whole.
+QByteArrayView trimmed_key_at(const char* d) {
+  const char* key = d + kKeyAt + 1;
+  qsizetype begin = 0, end = std::min<int>(static_cast<unsigned char>(d[kKeyAt]), kKeyCapacity);
   while (begin < end && is_padding(key[begin])) ++begin;
   while (end > begin && is_padding(key[end - 1])) --end;
-  return key.mid(begin, end - begin);
+  return QByteArrayView(key + begin, end - begin);
 }
 
 // A size or offset field: decimal digits only. Empty on anything else, with why in error.
@@ -100,9 +103,11 @@ DictionarySearch search_dictionary(const QString& path, const QByteArray& key) {
       return result;
     }
     for (qint64 i = 0; i < count; ++i) {
-      const GlyphRecord record = decode_glyph_record(chunk.constData() + i * kGlyphRecordSize);
-      if (trimmed_key(record.glyph_key) == key) {
-        result.match = record;
+      const char* record = chunk.constData() + i * kGlyphRecordSize;
+      const QByteArrayView record_key = trimmed_key_at(record);
+      if (record_key.size() == key.size() &&
+          std::memcmp(record_key.data(), key.constData(), size_t(key.size())) == 0) {
+        result.match = decode_glyph_record(record);
         result.record_number = first + i;
         return result;
       }
@@ -224,10 +229,18 @@ bool draw_kai_glyph(const QString& program_dir, const QString& text, QImage& pic
   return true;
 }
 
+void reuse_or_make_white(QImage& picture, int width, int height) {
+  // A picture of its own (not sharing its pixels) of the right size is painted over: the
+  // player prepares one for every character it shows, of the same box.
+  if (picture.size() != QSize(width, height) || picture.format() != QImage::Format_RGB32 ||
+      !picture.isDetached())
+    picture = QImage(width, height, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+}
+
 bool draw_kai_background(const QString& program_dir, const QString& text, int box_width,
                          int box_height, QImage& glyph_picture, QString* error) {
-  glyph_picture = QImage(box_width, box_height, QImage::Format_RGB32);
-  glyph_picture.fill(Qt::white);
+  reuse_or_make_white(glyph_picture, box_width, box_height);
   if (text.trimmed().isEmpty()) return false;
   return draw_kai_glyph(program_dir, text, glyph_picture, error);
 }

@@ -30,7 +30,12 @@ bool load_kai_glyph(const QString& program_dir, const QString& text, QImage& pic
 bool draw_kai_glyph(const QString& program_dir, const QString& text, QImage& picture,
                     QString* error = nullptr);
 
+// Makes picture a white width x height picture of 32-bit pixels, in its own memory when it
+// already is one of that size whose pixels no other picture shares, anew otherwise.
+void reuse_or_make_white(QImage& picture, int width, int height);
+
 // Prepares the Kai picture of a character box: white, with the glyph centred when the
-// trimmed text is not empty and a glyph exists.
+// trimmed text is not empty and a glyph exists. The picture is drawn over in place when
+// reuse_or_make_white allows it.
 bool draw_kai_background(const QString& program_dir, const QString& text, int box_width,
                          int box_height, QImage& glyph_picture, QString* error = nullptr);

@@ -355,16 +355,17 @@ void apply_settings_file(PlayerCharacter& player, const QString& def_path,
                       player.box_width, player.box_height, player.glyph_picture, &glyph_error);
   if (!glyph_error.isEmpty()) result.error = glyph_error;
 
-  player.background_picture = player.blank_picture;
-  if (player.background_file.isEmpty()) return;
+  if (player.background_file.isEmpty()) {
+    player.background_picture = player.blank_picture;
+    return;
+  }
   const QString picture_path = QDir(program_dir).filePath(player.background_file);
   QImage picture;
   if (QFileInfo::exists(picture_path) && picture.load(picture_path)) {
     player.background_picture = picture.convertToFormat(QImage::Format_RGB32);
   } else {
     result.missing_background = player.background_file;
-    player.background_picture = QImage(player.box_width, player.box_height, QImage::Format_RGB32);
-    player.background_picture.fill(Qt::white);
+    reuse_or_make_white(player.background_picture, player.box_width, player.box_height);
   }
 }
 

@@ -201,6 +201,44 @@ class KaiGlyphTest : public QObject {
     QVERIFY(all_pixels(picture, kWhite));
   }
 
+  // The player draws each character's background over the picture of the one before: no
+  // pixel of the old glyph may stay, and a copy of the old picture kept elsewhere must not
+  // change with it.
+  void background_drawn_over_earlier_picture_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("same_memory");  // the pixels are drawn over where they are
+    QTest::newRow("its own box picture") << QSize(120, 90) << QImage::Format_RGB32 << false << true;
+    QTest::newRow("shared with a copy") << QSize(120, 90) << QImage::Format_RGB32 << true << false;
+    QTest::newRow("another size") << QSize(90, 120) << QImage::Format_RGB32 << false << false;
+    QTest::newRow("another format") << QSize(120, 90) << QImage::Format_RGB888 << false << false;
+  }
+  void background_drawn_over_earlier_picture() {
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    QFETCH(bool, shared);
+    QFETCH(bool, same_memory);
+    GlyphFiles files;
+    files.add(kHao, plain_image(size.width(), size.height(), qRgb(30, 30, 30)));
+    files.write();
+    QImage picture(size, format);
+    QVERIFY(draw_kai_background(files.path(), u"好"_qs, size.width(), size.height(), picture));
+    picture = picture.convertToFormat(format);
+    QVERIFY(!all_pixels(picture, kWhite));
+    QImage copy;
+    if (shared) copy = picture;
+    const QImage before = copy.copy();
+    const uchar* pixels = picture.constBits();
+
+    QVERIFY(!draw_kai_background(files.path(), u"字"_qs, 120, 90, picture));
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(120, 90));
+    QVERIFY(all_pixels(picture, kWhite));
+    QCOMPARE(picture.constBits() == pixels, same_memory);
+    QCOMPARE(copy, before);
+  }
+
   void blank_text_gives_white_box_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QString();

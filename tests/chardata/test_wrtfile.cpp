@@ -250,6 +250,11 @@ class WrtFileTest : public QObject {
     PlayerCharacter player;
     player.grey_base = true;
     player.work_folder = dir_.filePath("work3");
+    // Pictures of the character shown before, which the player draws over.
+    for (QImage* picture : {&player.background_picture, &player.glyph_picture}) {
+      *picture = QImage(200, 200, QImage::Format_RGB32);
+      picture->fill(Qt::black);
+    }
     const LoadResult r = load_writing_file(player, dir_.filePath("s.wrt"), dir_.path());
     platform::set_system_code_page(0);
     QVERIFY(r.settings_applied);
@@ -260,9 +265,12 @@ class WrtFileTest : public QObject {
     QCOMPARE(r.pen_speed, 70);
     QCOMPARE(r.stroke_interval, 12);
     QCOMPARE(r.missing_background, QString("missing.bmp"));
-    QCOMPARE(player.background_picture.size(), QSize(200, 200));
-    QCOMPARE(player.background_picture.pixel(5, 5), qRgb(255, 255, 255));
-    QCOMPARE(player.glyph_picture.size(), QSize(200, 200));  // no glyph files here: white box
+    // No such picture, and no glyph files here: white boxes.
+    for (const QImage* picture : {&player.background_picture, &player.glyph_picture}) {
+      QCOMPARE(picture->size(), QSize(200, 200));
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) QCOMPARE(picture->pixel(x, y), qRgb(255, 255, 255));
+    }
   }
 
   void short_settings_file_is_reported() {

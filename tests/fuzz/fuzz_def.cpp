@@ -37,9 +37,15 @@ QString program_folder() {
 
 void body(const uint8_t* data, size_t size) {
   fuzz::write_file(QStringLiteral("char.def"), QByteArrayView(data, qsizetype(size)));
+  // The player keeps its pictures from one character to the next; so does the harness.
+  static QImage kept_glyph, kept_background;
   PlayerCharacter player;
   player.work_folder = fuzz::work_folder();
+  player.glyph_picture = std::move(kept_glyph);
+  player.background_picture = std::move(kept_background);
   load_writing_file(player, fuzz::work_folder() + QStringLiteral("char.wrt"), program_folder());
+  kept_glyph = std::move(player.glyph_picture);
+  kept_background = std::move(player.background_picture);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ void body(const uint8_t* data, size_t size) {
         decode_glyph_record(parts.first.data() + (pick % records) * kGlyphRecordSize);
     text = platform::from_code_page(platform::kBig5, record.glyph_key);
   }
-  QImage picture;
+  // The player keeps its Kai picture from one character to the next; so does the harness.
+  static QImage picture;
   QString error;
   draw_kai_background(fuzz::work_folder(), text, 200, 200, picture, &error);
 }
