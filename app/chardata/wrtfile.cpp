@@ -361,7 +361,9 @@ void apply_settings_file(PlayerCharacter& player, const QString& def_path,
   }
   const QString picture_path = QDir(program_dir).filePath(player.background_file);
   QImage picture;
-  if (QFileInfo::exists(picture_path) && picture.load(picture_path)) {
+  // A name with a NUL byte names no file (the file system is not asked: Qt warns on it).
+  if (!picture_path.contains(QChar(0)) && QFileInfo::exists(picture_path) &&
+      picture.load(picture_path)) {
     player.background_picture = picture.convertToFormat(QImage::Format_RGB32);
   } else {
     result.missing_background = player.background_file;

@@ -413,7 +413,8 @@ QString read_or_create_sys_cfg(const QString& path, const QString& default_folde
 
   if (line.isEmpty() || line.compare(QLatin1String("personal"), Qt::CaseInsensitive) == 0)
     return with_slash(documents_folder);
-  return QFileInfo(line).isDir() ? line : fallback;
+  // A name with a NUL byte names no folder (the file system is not asked: Qt warns on it).
+  return !line.contains(QChar(0)) && QFileInfo(line).isDir() ? line : fallback;
 }
 
 QString read_or_create_sys_cfg(const QString& path, const QString& default_folder, QString* error) {

@@ -273,6 +273,23 @@ class WrtFileTest : public QObject {
     }
   }
 
+  // A background name with a NUL byte names no file: the background is missing, and Qt's
+  // file system is not handed the broken name (it would warn on every load).
+  void background_name_with_nul_is_missing() {
+    QTest::failOnWarning(QRegularExpression("."));
+    write_text(dir_.filePath("bgnul.bmp"), "x");
+    DefSettings def;
+    def.background_file = QByteArray("bg\0nul.bmp", 10);
+    write_text(dir_.filePath("n.wrt"), "1\t1\t1\t0\t0\t0\t2\t0\r\n");
+    write_text(dir_.filePath("n.def"), encode_def_record(def));
+    PlayerCharacter player;
+    player.work_folder = dir_.filePath("work_nul");
+    const LoadResult r = load_writing_file(player, dir_.filePath("n.wrt"), dir_.path());
+    QVERIFY(r.settings_applied);
+    QCOMPARE(r.missing_background, QStringLiteral("bg") + QChar(0) + QStringLiteral("nul.bmp"));
+    QCOMPARE(player.background_picture.size(), QSize(200, 200));
+  }
+
   void short_settings_file_is_reported() {
     write_text(dir_.filePath("cut.wrt"), "1\t1\t1\t0\t0\t0\t2\t0\r\n");
     write_text(dir_.filePath("cut.def"), QByteArray(100, '\1'));

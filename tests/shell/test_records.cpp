@@ -483,6 +483,7 @@ class RecordsTest : public QObject {
     QTest::newRow("existing folder, no line end") << QByteArray("<dir>") << "<dir>";
     QTest::newRow("blanks around") << QByteArray("  <dir>\t \r\n") << "<dir>";
     QTest::newRow("folder gone: the desktop") << QByteArray("<dir>/gone\r\n") << "<desktop>";
+    QTest::newRow("NUL byte in the name") << QByteArray("<dir>\0/x\r\n", 10) << "<desktop>";
     QTest::newRow("personal") << QByteArray("personal\r\n") << "<docs>/";
     QTest::newRow("PERSONAL") << QByteArray(" PERSONAL \r\n") << "<docs>/";
     QTest::newRow("empty line") << QByteArray("\r\n<dir>\r\n") << "<docs>/";
@@ -491,6 +492,7 @@ class RecordsTest : public QObject {
   void sys_cfg_first_line() {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
+    QTest::failOnWarning(QRegularExpression("."));  // a damaged name is no warning from Qt
     const QString existing = path("out folder 出");
     QVERIFY(QDir().mkpath(existing));
     const QString docs = path("docs");
