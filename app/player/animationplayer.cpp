@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QPainter>
 
 TAnimationPlayer::TAnimationPlayer(QWidget* owner, PlayerHost& host) : QWidget(owner), host_(host) {
@@ -126,7 +127,9 @@ void TAnimationPlayer::rebuild_strokes() {
   if (!stroke_list.strokes.empty()) refresh_view();
 }
 
-void TAnimationPlayer::paintEvent(QPaintEvent*) {
+void TAnimationPlayer::paintEvent(QPaintEvent* event) {
+  // Only the area asked for: during a play that is the few pixels a frame changed.
   QPainter painter(this);
-  painter.drawImage(0, 0, control_picture);
+  const QRect area = event->rect() & control_picture.rect();
+  painter.drawImage(area.topLeft(), control_picture, area);
 }

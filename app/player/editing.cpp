@@ -10,6 +10,7 @@
 #include "player/animationplayer.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 using platform::PenMode;
 
@@ -22,6 +23,8 @@ constexpr int kPointReach = 5;
 constexpr int kHandleReach = 5;
 // Width of the rubber band's outline.
 constexpr int kBandPenWidth = 3;
+// A stroke whose bounds are narrower or lower than this is not resized.
+constexpr int kSmallestResizable = 20;
 
 // Adds (dx, dy) to every record of the stroke but its stroke ends.
 void shift_points(TObjList& stroke, double dx, double dy) {
@@ -327,10 +330,12 @@ void TAnimationPlayer::resize_selected_to(int x, int y) {
   const Box before = stroke_bounds(stroke);
   const int w = before.right - before.left;
   const int h = before.bottom - before.top;
-  if (w < 20 || h < 20) return;
+  if (w < kSmallestResizable || h < kSmallestResizable) return;
   // The handle sits on the top-left corner: dragging it right or down shrinks the stroke.
-  const double sx = double(w + last_x - x) / w;
-  const double sy = double(h + last_y - y) / h;
+  // A fast jump of the mouse past the opposite corner would make a factor zero or negative
+  // and mirror the stroke; it shrinks to the smallest size that can still be resized.
+  const double sx = std::max(double(w + last_x - x) / w, double(kSmallestResizable) / w);
+  const double sy = std::max(double(h + last_y - y) / h, double(kSmallestResizable) / h);
   for (TStrokePoint& p : stroke) {
     if (p.is_stroke_end()) continue;
     p.x *= sx;

@@ -76,10 +76,11 @@ TBezier take_curve_run(const TObjList& list, std::size_t& index) {
   return curve;
 }
 
-// Samples the curve (at least three control points) and draws it as a polyline.
-void stroke_curve(Canvas& canvas, TBezier& curve, double step) {
+// Samples the curve (at least three control points) and draws it as a polyline, its pen
+// scaled with the pad.
+void stroke_curve(Canvas& canvas, TBezier& curve, double step, double pen_scale) {
   if (curve.point_count < 3) return;
-  canvas.pen.width = curve.pen_width;
+  canvas.pen.width = round_half_even(curve.pen_width * pen_scale);
   canvas.pen.colour = curve.pen_colour;
   curve.curve_points =
       bezier_points(TAnimationPlayer::lead_control_point(curve.control_points), step);
@@ -334,7 +335,8 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
         TBezier curve = take_curve_run(list, i);
         if (use_fixed_colour) curve.pen_colour = fixed_colour;
         if (i < list.size()) pen_up = true;
-        stroke_curve(canvas, curve, curve_step(dragging, coarse_while_dragging, playing));
+        stroke_curve(canvas, curve, curve_step(dragging, coarse_while_dragging, playing),
+                     pen_scale);
       } else {
         canvas.move_to(at.x(), at.y());
         pen_up = false;
@@ -342,7 +344,9 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
     } else if (p.kind == kJoin) {
       canvas.move_to(at.x(), at.y());
     } else if (p.kind != kFill) {  // a fill seed is never a vertex
-      canvas.pen.width = p.pen_width;
+      // The records hold the pen at the 200-pixel box; a magnified pad draws it wider, as
+      // the play does.
+      canvas.pen.width = round_half_even(p.pen_width * pen_scale);
       canvas.pen.colour = use_fixed_colour ? fixed_colour : p.pen_colour;
       canvas.line_to(at.x(), at.y());
     }
@@ -406,7 +410,8 @@ void TAnimationPlayer::draw_curve_run(const TObjList& list, std::size_t& index) 
 }
 
 void TAnimationPlayer::draw_curve(TBezier& curve) {
-  stroke_curve(control_canvas, curve, curve_step(dragging, coarse_while_dragging, playing));
+  stroke_curve(control_canvas, curve, curve_step(dragging, coarse_while_dragging, playing),
+               pen_scale);
   show_control_picture();
 }
 

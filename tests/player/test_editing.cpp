@@ -319,6 +319,10 @@ class EditingTest : public QObject {
     QTest::newRow("up and left enlarges") << kS << QPoint(40, 45) << 90.0 / 80 << 115.0 / 100;
     QTest::newRow("down and right shrinks") << kS << QPoint(58, 66) << 72.0 / 80 << 94.0 / 100;
     QTest::newRow("onto the edge: nothing") << kS << QPoint(0, 40) << 1.0 << 1.0;
+    // A jump past the opposite corner in one move would give negative factors and mirror
+    // the stroke: it shrinks to the 20 pixels a resizable stroke keeps instead.
+    QTest::newRow("a jump past the far corner")
+        << kS << QPoint(150, 175) << 20.0 / 80 << 20.0 / 100;
     // A vertical line's bounds are just the 20 pixels of margin wide: it is scaled, and its
     // x stays on the fixed right side.
     QTest::newRow("a vertical line")
