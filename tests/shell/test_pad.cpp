@@ -18,6 +18,9 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include "chardata/linelist.h"
+#include "chardata/strokedb.h"
+#include "chardata/wrtfile.h"
 
 namespace {
 
@@ -51,7 +54,19 @@ const QByteArray kTwoStrokes =
     "100\t180\t8\t0\t-\t0\t2\t0\r\n"
     "-\t-\t-\t-\t-\t-\t0\t-\r\n";
 
-constexpr int kStrokesOfHao = 6;  // 好 in the real database
+// Entries of 好's stroke list in the real database: its 6 strokes, each made of the line runs
+// (joined by join marks) that give its pen the outline's width.
+const int kStrokesOfHao = [] {
+  const QString program = QStringLiteral(VEMO_PROGRAM_DIR);
+  const IndexSearch search =
+      search_index(program + "/strokes-idx.dat", "\xA6\x6E.wrt", KeyField::Trad);
+  QString error;
+  const std::optional<QByteArray> text =
+      search.match ? read_entry(program + "/strokes.cdf", *search.match, &error) : std::nullopt;
+  return text
+             ? split_into_strokes(parse_wrt_text(*text, QStringLiteral("好")).points).stroke_count()
+             : 6;
+}();
 
 int grid_pixels(const QImage& picture) {
   const QRgb grid = platform::to_qrgb(0xFFAA00);
