@@ -54,19 +54,20 @@ const QByteArray kTwoStrokes =
     "100\t180\t8\t0\t-\t0\t2\t0\r\n"
     "-\t-\t-\t-\t-\t-\t0\t-\r\n";
 
-// Entries of 好's stroke list in the real database: its 6 strokes, each made of the line runs
-// (joined by join marks) that give its pen the outline's width.
-const int kStrokesOfHao = [] {
+// Entries of a character's stroke list as the real database holds it: each stroke is made
+// of the line runs (joined by join marks) that give its pen the outline's width. -1 when the
+// character cannot be read, so a comparison with it fails.
+int stroke_entries(const QString& archive, const QByteArray& big5, const QString& character) {
   const QString program = QStringLiteral(VEMO_PROGRAM_DIR);
-  const IndexSearch search =
-      search_index(program + "/strokes-idx.dat", "\xA6\x6E.wrt", KeyField::Trad);
+  const QString index = program + "/" + QString(archive).replace(".cdf", "-idx.dat");
+  const IndexSearch search = search_index(index, big5 + ".wrt", KeyField::Trad);
   QString error;
   const std::optional<QByteArray> text =
-      search.match ? read_entry(program + "/strokes.cdf", *search.match, &error) : std::nullopt;
-  return text
-             ? split_into_strokes(parse_wrt_text(*text, QStringLiteral("好")).points).stroke_count()
-             : 6;
-}();
+      search.match ? read_entry(program + "/" + archive, *search.match, &error) : std::nullopt;
+  return text ? split_into_strokes(parse_wrt_text(*text, character).points).stroke_count() : -1;
+}
+
+const int kStrokesOfHao = stroke_entries("strokes.cdf", "\xA6\x6E", QStringLiteral("好"));
 
 int grid_pixels(const QImage& picture) {
   const QRgb grid = platform::to_qrgb(0xFFAA00);
@@ -284,7 +285,9 @@ class PadTest : public QObject {
 
     player->refresh_playback();
     QVERIFY(player->playing);
-    for (int i = 0; i < 20; ++i) player->play_tick();
+    player->play_tick();  // places the pen
+    player->play_tick();  // draws the first points
+    QVERIFY(player->playing);
     QVERIFY(player->play_pos > 0);
     w->magnify_click();
     QVERIFY(w->pad_player != player);
@@ -408,7 +411,8 @@ class PadTest : public QObject {
     field->setText(QStringLiteral(" 大小"));
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(w->current_zi_unicode, QStringLiteral("大"));
-    QCOMPARE(w->pad_player->stroke_list.stroke_count(), 3);
+    QCOMPARE(w->pad_player->stroke_list.stroke_count(),
+             stroke_entries("strokes.cdf", "\xA4\x6A", QStringLiteral("大")));
     QCOMPARE(field->text(), QStringLiteral("大"));
 
     field->setText(QStringLiteral("ab"));
@@ -458,7 +462,9 @@ class PadTest : public QObject {
     auto w = home.start(dialogs);
     TAnimationPlayer* player = w->pad_player;
     player->refresh_playback();
-    for (int i = 0; i < 20; ++i) player->play_tick();
+    player->play_tick();  // places the pen
+    player->play_tick();  // draws the first points
+    QVERIFY(player->playing);
     QVERIFY(player->play_pos > 0);
     QVERIFY(grid_pixels(player->base_picture) > 0);
 
@@ -542,7 +548,8 @@ class PadTest : public QObject {
     QCOMPARE(w->stroke_idx_name, QStringLiteral("tstrokes-idx.dat"));
     QCOMPARE(saved.record->stroke_db(), QStringLiteral("tstrokes.cdf"));
     QCOMPARE(w->current_zi_unicode, QStringLiteral("大"));
-    QCOMPARE(w->pad_player->stroke_list.stroke_count(), 3);
+    QCOMPARE(w->pad_player->stroke_list.stroke_count(),
+             stroke_entries("tstrokes.cdf", "\xA4\x6A", QStringLiteral("大")));
 
     w->N42->trigger();
     QVERIFY(w->N42->isChecked() && !w->N41->isChecked());
