@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "platform/session_platform.h"
 #include "platform/style.h"
 #include "shell/mainwindow.h"
 
@@ -10,7 +11,9 @@
 #include <QScreen>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // On a Wayland session the program runs on Xwayland unless the user chose a platform.
+  platform::ApplicationArguments arguments(argc, argv);
+  QApplication app(arguments.argc(), arguments.argv());
   QApplication::setApplicationName(QStringLiteral("Chinese characters"));
   platform::install_font_substitutions();
   platform::install_application_style();

@@ -1,35 +1,37 @@
 #include "setup/depackaging.h"
 
+#include "setup/install_tree.h"
 #include "setup/package_index.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <optional>
 
 namespace installer {
 
 namespace {
 
-constexpr QFileDevice::Permissions kPlainFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                QFileDevice::ReadGroup | QFileDevice::ReadOther;
-constexpr QFileDevice::Permissions kProgramFile = kPlainFile | QFileDevice::ExeOwner |
-                                                  QFileDevice::ExeUser | QFileDevice::ExeGroup |
-                                                  QFileDevice::ExeOther;
-
-// A symbolic link where a file is to be written is replaced, never written through.
-void remove_link(const QString& path) {
-  if (QFileInfo(path).isSymLink()) QFile::remove(path);
-}
-
 QString with_space(const QString& text) {
   return text.isEmpty() ? text : text + u' ';
 }
 
-// Opens the install folder's list of installed files, created or emptied.
-bool open_uninstall_list(QFile& list) {
-  remove_link(list.fileName());
-  return list.open(QIODevice::WriteOnly | QIODevice::Truncate);
+// Opens the install folder's list of installed files. It replaces the old list only once
+// complete, so a failed installation leaves the list of an earlier one as it was; a link
+// in its place is replaced, never written through.
+bool open_uninstall_list(QSaveFile& list) {
+  if (QFileInfo(list.fileName()).isSymLink()) QFile::remove(list.fileName());
+  return list.open(QIODevice::WriteOnly);
+}
+
+// The closing words of a failed installation: what was taken back and what could not be.
+QString taken_back_note(const QStringList& left) {
+  QString note = QStringLiteral(
+      "\nThe installation is not complete: the files it had written were removed, so that it "
+      "can be tried again.");
+  if (!left.isEmpty()) note += QStringLiteral("\nThese could not be removed:\n") + left.join(u'\n');
+  return note;
 }
 
 }  // namespace
@@ -69,9 +71,11 @@ UnpackResult depackaging(const UnpackRequest& request, UnpackObserver& observer)
   observer.package_size(package.size());
 
   result.install_folder = install_folder_for(request.destination, request.install_subfolder);
-  QFile list(result.install_folder + kUninstallList);
-  if (result.install_folder.isEmpty() || !QDir().mkpath(result.install_folder) ||
-      !open_uninstall_list(list)) {
+  std::optional<InstallTree> tree;
+  if (!result.install_folder.isEmpty()) tree.emplace(result.install_folder);
+  QSaveFile list(result.install_folder + kUninstallList);
+  if (!tree || !tree->is_open() || !open_uninstall_list(list)) {
+    if (tree) tree->take_back();
     QString text = request.texts.folder_not_created;
     if (!result.install_folder.isEmpty()) text += u'\n' + result.install_folder;
     observer.message(text);
@@ -79,8 +83,9 @@ UnpackResult depackaging(const UnpackRequest& request, UnpackObserver& observer)
     return result;
   }
 
+  // The first failure, as the user is told it; empty while all goes well.
+  QString failure;
   result.outcome = UnpackOutcome::complete;
-  bool list_written = true;
   for (std::size_t i = 0; i < index.records.size(); ++i) {
     if (observer.stop_requested()) {
       result.outcome = UnpackOutcome::stopped;
@@ -91,8 +96,8 @@ UnpackResult depackaging(const UnpackRequest& request, UnpackObserver& observer)
     // in step with the index.
     const QByteArray contents = package.read(record.file_size);
     if (contents.size() != record.file_size) {
-      observer.message(QStringLiteral("錯誤: %1 cannot be read at %2: %3")
-                           .arg(package.fileName(), record.shown_name(), package.errorString()));
+      failure = QStringLiteral("錯誤: %1 cannot be read at %2: %3")
+                    .arg(package.fileName(), record.shown_name(), package.errorString());
       result.outcome = UnpackOutcome::package_failed;
       break;
     }
@@ -104,52 +109,57 @@ UnpackResult depackaging(const UnpackRequest& request, UnpackObserver& observer)
       ++result.skipped;
       continue;
     }
-    if (!QFileInfo::exists(target.folder) && !QDir().mkpath(target.folder)) {
-      observer.message(request.texts.subfolder_before + u' ' + target.folder + u' ' +
-                       request.texts.subfolder_after);
-      result.outcome = UnpackOutcome::subfolder_failed;
+    const TreeResult written =
+        tree->write_file(target.rel_parts, target.name, contents, looks_executable(contents));
+    if (written.status == TreeStatus::link) {
+      observer.message(QStringLiteral("錯誤: %1 is not installed: a symbolic link stands in its "
+                                      "way (%2).")
+                           .arg(record.shown_name(), written.path));
+      ++result.skipped;
+      continue;
+    }
+    if (written.status == TreeStatus::failed) {
+      failure =
+          written.path.endsWith(u'/')
+              ? request.texts.subfolder_before + u' ' + written.path + u' ' +
+                    request.texts.subfolder_after + u'\n' + written.reason
+              : QStringLiteral("錯誤: ") + written.path + QStringLiteral(": ") + written.reason;
+      result.outcome = UnpackOutcome::write_failed;
       break;
     }
-    if (!lies_inside_on_disk(result.install_folder, target.path)) {
-      observer.message(QStringLiteral("錯誤: %1 is not installed: a symbolic link leads it out of "
-                                      "the install folder.")
-                           .arg(record.shown_name()));
-      ++result.skipped;
-      continue;
-    }
 
-    remove_link(target.path);
-    QFile file(target.path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      observer.message(QStringLiteral("錯誤: ") + target.path);
-      ++result.skipped;
-      continue;
-    }
-    const bool written = file.write(contents) == contents.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-      observer.message(QStringLiteral("錯誤: ") + target.path + QStringLiteral(": ") +
-                       file.errorString());
-      ++result.skipped;
-    }
-    file.setPermissions(looks_executable(contents) ? kProgramFile : kPlainFile);
-
-    // The file exists now, whole or not: it is listed so that removal finds it.
     const QByteArray line = (target.path + QStringLiteral("\r\n")).toUtf8();
-    list_written = list.write(line) == line.size() && list.flush() && list_written;
+    if (list.write(line) != line.size()) {
+      failure =
+          QStringLiteral("錯誤: ") + list.fileName() + QStringLiteral(": ") + list.errorString();
+      result.outcome = UnpackOutcome::write_failed;
+      break;
+    }
     result.installed << target.path;
     observer.progress(with_space(request.texts.progress_prefix) + record.shown_name(),
                       result.total_copied);
   }
 
+  const bool whole =
+      result.outcome == UnpackOutcome::complete || result.outcome == UnpackOutcome::stopped;
+  if (whole && !list.commit()) {
+    failure =
+        QStringLiteral("錯誤: ") + list.fileName() + QStringLiteral(": ") + list.errorString();
+    result.outcome = UnpackOutcome::write_failed;
+  }
+  if (!failure.isEmpty()) {
+    // Nothing of a failed installation stays: no file, no folder it made, no new list.
+    list.cancelWriting();
+    list.commit();  // after cancelWriting this only removes the temporary list
+    const QStringList left = tree->take_back();
+    result.installed.clear();
+    observer.message(failure + taken_back_note(left));
+    return result;
+  }
   if (result.outcome == UnpackOutcome::complete) {
     const QString installed_picture = request.installer_dir + kInstalledPicture;
     if (QFileInfo::exists(installed_picture)) observer.picture(installed_picture);
   }
-  list.close();
-  if (!list_written || list.error() != QFileDevice::NoError)
-    observer.message(QStringLiteral("錯誤: ") + list.fileName() + QStringLiteral(": ") +
-                     list.errorString());
   return result;
 }
 

@@ -39,9 +39,10 @@ class UnpackObserver {
 };
 
 enum class UnpackOutcome {
-  complete,           // every record was handled; refused or unwritable ones were reported
+  complete,           // every file was written; refused records were reported
   no_install_folder,  // "011": the install folder cannot be created or written; choose again
-  subfolder_failed,   // "012"/"013": the installer ends
+  write_failed,       // a folder, a file or the list could not be written ("012"/"013" for a
+                      // folder): what was written is taken back, and another try starts clean
   package_failed,     // the index or the package is missing, unreadable or damaged
   stopped,            // the window was closed while unpacking
 };
@@ -51,7 +52,7 @@ struct UnpackResult {
   QString install_folder;  // absolute, ends in "/"
   qint64 total_copied = 0;
   QStringList installed;  // the lines written to uninstall.dat, in order
-  int skipped = 0;        // records refused or not written
+  int skipped = 0;        // records refused
 };
 
 // destination + "/" + the install subfolder, cleaned; empty when the destination is 2
@@ -60,8 +61,12 @@ QString install_folder_for(const QString& destination, const QString& install_su
 
 // Unpacks every record of installer_dir's index into the install folder and lists the
 // files in its "uninstall.dat". The whole index is checked against the package before
-// anything is written; a record whose name would leave the install folder is refused and
-// its bytes passed over, so the package stays aligned with the index.
+// anything is written; a record whose name would leave the install folder, or that meets a
+// symbolic link, is refused and its bytes passed over, so the package stays aligned with
+// the index. The unpacking is whole or nothing: at the first folder, file or list that
+// cannot be written (a full disk), one message names it and the reason, every file written
+// and folder made is removed again and "uninstall.dat" stays as it was. A stop asked for
+// between files keeps what was written, listed.
 UnpackResult depackaging(const UnpackRequest& request, UnpackObserver& observer);
 
 // The worker's job: shows "installing.bmp" when the installer has it, then unpacks.

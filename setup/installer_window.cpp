@@ -244,7 +244,12 @@ void TForm1::onterminate_handler() {
         Edit1->setText(destination);
         set_buttons_enabled(true);
         break;
-      case UnpackOutcome::subfolder_failed:
+      case UnpackOutcome::write_failed:
+        // What was written has been taken back: once there is room again, or with another
+        // folder, the installation can simply be started again.
+        ProgressBar1->setValue(0);
+        set_buttons_enabled(true);
+        break;
       case UnpackOutcome::package_failed:
         end_installer();
         break;

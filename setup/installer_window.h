@@ -5,10 +5,10 @@
 // the worker has ended.
 
 #include "platform/dialogs.h"
+#include "settings/lang_table.h"
 #include "setup/depackaging.h"
 #include "setup/profile.h"
 #include "setup/shortcuts.h"
-#include "shell/lang_table.h"
 
 #include <QImage>
 #include <QThread>

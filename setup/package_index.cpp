@@ -129,8 +129,13 @@ TargetPath target_path(const QString& install_folder, const IndexRecord& record)
   TargetPath target;
   target.folder = parts.isEmpty() ? base : base + parts.join(u'/') + u'/';
   target.path = target.folder + name;
+  target.rel_parts = parts;
+  target.name = name;
   if (!QDir::isAbsolutePath(base) || !lies_inside(base, target.path))
     return refused(record, QStringLiteral("it would land outside the install folder"));
+  // The list is written by the unpacking itself; an entry may not take its place.
+  if (parts.isEmpty() && name == kUninstallList)
+    return refused(record, QStringLiteral("it would replace the list of installed files"));
   return target;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -58,15 +59,18 @@ std::optional<QString> check_record_sizes(const std::vector<IndexRecord>& record
                                           qint64 package_size);
 
 struct TargetPath {
-  QString path;    // absolute, inside the install folder; empty when refused
-  QString folder;  // the file's folder (install folder + rel_folder), ends in "/"
-  QString error;   // why the record is refused
+  QString path;           // absolute, inside the install folder; empty when refused
+  QString folder;         // the file's folder (install folder + rel_folder), ends in "/"
+  QStringList rel_parts;  // the folders below the install folder, outermost first
+  QString name;           // the file's name in its folder
+  QString error;          // why the record is refused
 };
 
 // Where a record's file goes: install_folder (absolute, ending in "/") + rel_folder +
 // file_name. Refused: names that are not UTF-8 or hold a NUL, an absolute rel_folder, a ".."
-// component, a file name that is empty, "." or holds a folder separator, and anything that
-// would not land inside the install folder. "\" counts as a separator as "/" does.
+// component, a file name that is empty, "." or holds a folder separator, the installer's
+// own list of installed files, and anything that would not land inside the install folder.
+// "\" counts as a separator as "/" does.
 TargetPath target_path(const QString& install_folder, const IndexRecord& record);
 
 // Whether path lies strictly inside folder, both cleaned of "." and "..": text only, no

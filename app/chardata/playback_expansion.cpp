@@ -2,6 +2,7 @@
 
 #include "chardata/beziers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +21,25 @@ namespace {
 
 // Curves are sampled at this step of the curve parameter per control point.
 constexpr double kCurveStep = 0.1;
+
+// What is left of the output's budget.
+std::size_t room_left(const TObjList& out) {
+  return out.size() < kMaxPlaybackRecords ? kMaxPlaybackRecords - out.size() : 0;
+}
+
+// densify_polyline that stops once it holds `limit` positions.
+std::vector<PixelPoint> densify_at_most(const std::vector<PixelPoint>& vertices,
+                                        std::size_t limit) {
+  std::vector<PixelPoint> out;
+  if (vertices.empty() || limit == 0) return out;
+  for (std::size_t j = 0; j + 1 < vertices.size() && out.size() < limit; ++j) {
+    const std::vector<PixelPoint> segment =
+        interpolate_points(vertices[j], vertices[j + 1], 1, limit - out.size());
+    out.insert(out.end(), segment.begin(), segment.end());
+  }
+  if (out.size() < limit) out.push_back(vertices.back());
+  return out;
+}
 
 bool is_point_of_kind(const TStrokePoint& p, int32_t kind) {
   return !p.is_stroke_end() && p.kind == kind;
@@ -52,20 +72,24 @@ void expand_curve(const TObjList& list, std::size_t& i, TObjList& out) {
   const std::size_t start = i;
   TFPoints control;
   while (i < list.size() && is_point_of_kind(list[i], kCurve)) {
-    control.push_back({list[i].x, list[i].y});
+    // The run is consumed whole; a curve of more control points than any drawing has is
+    // evaluated with its first ones (the work grows with the square of their number).
+    if (control.size() < kMaxCurveControlPoints) control.push_back({list[i].x, list[i].y});
     ++i;
   }
   if (control.empty()) return;
   const TStrokePoint& first = list[start];
   // A lone control point is no curve; it stays as a vertex of its own.
   if (control.size() == 1) {
-    out.push_back(record_at(rounded(first), first, kLine));
+    if (room_left(out) > 0) out.push_back(record_at(rounded(first), first, kLine));
     return;
   }
   control.insert(control.begin(), control.front());  // placeholder slot of bezier_points
   const TFPoints samples = bezier_points(control, kCurveStep);
-  out.reserve(out.size() + samples.size());
-  for (const FPoint& s : samples) out.push_back(record_at(rounded(s.x, s.y), first, kLine));
+  const std::size_t count = std::min(samples.size(), room_left(out));
+  out.reserve(out.size() + count);
+  for (std::size_t k = 0; k < count; ++k)
+    out.push_back(record_at(rounded(samples[k].x, samples[k].y), first, kLine));
 }
 
 void expand_line_run(const TObjList& list, std::size_t& i, TObjList& out) {
@@ -77,13 +101,15 @@ void expand_line_run(const TObjList& list, std::size_t& i, TObjList& out) {
     if (i == start || pos != previous) kept.push_back(pos);
     previous = pos;
   }
-  if (kept.empty()) return;
+  const std::size_t room = room_left(out);
+  if (kept.empty() || room == 0) return;
   const TStrokePoint& first = list[start];
-  const std::vector<PixelPoint> path = densify_polyline(kept);
-  out.reserve(out.size() + path.size() + 2);
+  // The copies of the first and last vertex around the path count against the budget too.
+  const std::vector<PixelPoint> path = densify_at_most(kept, room > 2 ? room - 2 : 0);
+  out.reserve(out.size() + std::min(path.size() + 2, room));
   out.push_back(record_at(kept.front(), first, kPlain));
   for (const PixelPoint& pos : path) out.push_back(record_at(pos, first, kPlain));
-  out.push_back(record_at(kept.back(), first, kPlain));
+  if (room_left(out) > 0) out.push_back(record_at(kept.back(), first, kPlain));
 }
 
 void expand_flash(const TObjList& list, std::size_t& i, TObjList& out,
@@ -120,18 +146,21 @@ void expand_flash(const TObjList& list, std::size_t& i, TObjList& out,
     pen_back.pen_width = settings.canvas_pen_width;
     pen_back.pen_colour = settings.canvas_pen_colour;
 
-    for (int32_t f = 1; f <= q.flash_count; ++f) {
+    // A flash marker flashes at most kMaxFlashCount times, whatever its count says.
+    const int32_t flashes = std::min<int32_t>(q.flash_count, kMaxFlashCount);
+    for (int32_t f = 1; f <= flashes && room_left(out) >= 4; ++f) {
       frame.fill_colour = settings.two_colour_mode ? settings.highlight_colour : q.fill_colour;
       out.push_back(frame);
       out.push_back(gap);
       frame.fill_colour = restore_colour;
       out.push_back(frame);
-      if (f < q.flash_count) out.push_back(pen_back);
+      if (f < flashes) out.push_back(pen_back);
     }
   }
 }
 
-std::vector<PixelPoint> interpolate_points(PixelPoint a, PixelPoint b, double step) {
+std::vector<PixelPoint> interpolate_points(PixelPoint a, PixelPoint b, double step,
+                                           std::size_t limit) {
   std::vector<PixelPoint> out;
   if (!(step > 0)) return out;
   const double dx = std::abs(static_cast<double>(a.x) - b.x);
@@ -140,27 +169,23 @@ std::vector<PixelPoint> interpolate_points(PixelPoint a, PixelPoint b, double st
   if (n <= 0) return out;
   const double span_x = static_cast<double>(b.x) - a.x;
   const double span_y = static_cast<double>(b.y) - a.y;
-  out.reserve(static_cast<std::size_t>(n));
-  for (int t = 1; t <= n; ++t) out.push_back(rounded(a.x + span_x * t / n, a.y + span_y * t / n));
+  const int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), limit));
+  out.reserve(static_cast<std::size_t>(count));
+  for (int t = 1; t <= count; ++t)
+    out.push_back(rounded(a.x + span_x * t / n, a.y + span_y * t / n));
   return out;
 }
 
 std::vector<PixelPoint> densify_polyline(const std::vector<PixelPoint>& vertices) {
-  std::vector<PixelPoint> out;
-  if (vertices.empty()) return out;
-  for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
-    const std::vector<PixelPoint> segment = interpolate_points(vertices[j], vertices[j + 1], 1);
-    out.insert(out.end(), segment.begin(), segment.end());
-  }
-  out.push_back(vertices.back());
-  return out;
+  return densify_at_most(vertices, kMaxPlaybackRecords);
 }
 
 TObjList expand_for_playback(const TObjList& list, const ExpansionSettings& settings) {
   TObjList out;
-  out.reserve(list.size());
+  out.reserve(std::min(list.size(), kMaxPlaybackRecords));
   std::size_t i = 0;
-  while (i < list.size()) {
+  // Whatever the list holds, the output stops at its budget; the rest is not played.
+  while (i < list.size() && room_left(out) > 0) {
     const TStrokePoint& p = list[i];
     if (p.is_stroke_end()) {
       out.push_back(p);

@@ -15,6 +15,13 @@ struct PixelPoint {
   bool operator==(const PixelPoint&) const = default;
 };
 
+// Bounds of the expansion, whatever list it is handed (a writing file's reader keeps its
+// values far inside them): no pass produces more records than kMaxPlaybackRecords (about
+// 10 MB) and drops what would come after; a flash marker flashes at most kMaxFlashCount
+// times; a curve uses at most kMaxCurveControlPoints control points of its run.
+inline constexpr std::size_t kMaxPlaybackRecords = 250'000;
+inline constexpr std::size_t kMaxCurveControlPoints = 100;
+
 // Nearest whole number, halves to the even neighbour.
 int round_half_even(double v);
 
@@ -27,8 +34,10 @@ void expand_line_run(const TObjList& list, std::size_t& i, TObjList& out);
 void expand_flash(const TObjList& list, std::size_t& i, TObjList& out,
                   const ExpansionSettings& settings);
 
+// Both stop at kMaxPlaybackRecords positions (interpolate_points at `limit`).
 std::vector<PixelPoint> densify_polyline(const std::vector<PixelPoint>& vertices);
-std::vector<PixelPoint> interpolate_points(PixelPoint a, PixelPoint b, double step);
+std::vector<PixelPoint> interpolate_points(PixelPoint a, PixelPoint b, double step,
+                                           std::size_t limit = kMaxPlaybackRecords);
 
 // Moves every join mark from a stroke end onto the first record of the next stroke and
 // removes that stroke end.

@@ -20,6 +20,11 @@ enum PointKind : int32_t {
 // x (and y) of a stroke end.
 inline constexpr double kStrokeEndMark = 99999;
 
+// The values a character's points keep: coordinates within +-kMaxCoordinate (a pad is at
+// most a few thousand pixels wide) and at most kMaxFlashCount flashes for a flash marker.
+inline constexpr double kMaxCoordinate = 32767;
+inline constexpr int32_t kMaxFlashCount = 100;
+
 struct TStrokePoint {
   double x = 0;
   double y = 0;

@@ -82,6 +82,20 @@ QString not_a_number(const QString& name, int line_no, std::string_view field) {
       .arg(QString::fromUtf8(field.data(), field.size()));
 }
 
+QString out_of_range(const QString& name, int line_no, const char* what, std::string_view field,
+                     int64_t low, int64_t high) {
+  return QStringLiteral("%1, line %2: %3 \"%4\" lies outside %5 to %6")
+      .arg(name)
+      .arg(line_no)
+      .arg(QLatin1String(what), QString::fromUtf8(field.data(), field.size()))
+      .arg(low)
+      .arg(high);
+}
+
+bool coordinate_in_range(double v) {
+  return std::fabs(v) <= kMaxCoordinate;
+}
+
 // One line's fields to a record, or an error text.
 std::optional<TStrokePoint> parse_wrt_fields(const Fields& f, const QString& name, int line_no,
                                              QString* error) {
@@ -94,6 +108,16 @@ std::optional<TStrokePoint> parse_wrt_fields(const Fields& f, const QString& nam
   if (!x) return *error = not_a_number(name, line_no, f[0]), std::nullopt;
   const auto y = parse_double(f[1]);
   if (!y) return *error = not_a_number(name, line_no, f[1]), std::nullopt;
+  // Replay traces every pixel between two points: a hand-made coordinate far outside any
+  // pad would ask for billions of them. The stroke-end mark 99999 in the x column is a
+  // stroke end, as when it is written "-".
+  const bool end_mark = *x == kStrokeEndMark;
+  if (!end_mark && !coordinate_in_range(*x))
+    return *error = out_of_range(name, line_no, "x", f[0], -kMaxCoordinate, kMaxCoordinate),
+           std::nullopt;
+  if (!coordinate_in_range(*y) && !(end_mark && *y == kStrokeEndMark))
+    return *error = out_of_range(name, line_no, "y", f[1], -kMaxCoordinate, kMaxCoordinate),
+           std::nullopt;
   int64_t ints[8] = {};
   for (int column : {2, 3, 4, 6, 7}) {
     if (column == 4 && f[4] == "-") continue;  // no flash count
@@ -101,6 +125,9 @@ std::optional<TStrokePoint> parse_wrt_fields(const Fields& f, const QString& nam
     if (!v) return *error = not_a_number(name, line_no, f[column]), std::nullopt;
     ints[column] = *v;
   }
+  if (ints[4] > kMaxFlashCount)
+    return *error = out_of_range(name, line_no, "flash count", f[4], 0, kMaxFlashCount),
+           std::nullopt;
   TStrokePoint p;
   p.x = *x;
   p.y = *y;
@@ -392,7 +419,33 @@ bool delete_from_custom_db(const QString& name, const QString& folder) {
   return QFileInfo::exists(path) && QFile::remove(path);
 }
 
+namespace {
+QString hex_name(char16_t unit) {
+  return QStringLiteral("%1").arg(int(unit), 4, 16, QLatin1Char('0')).toUpper();
+}
+constexpr char16_t kZhe = 0x7740;  // 着, shown as the database entry "001"
+}  // namespace
+
 QString custom_character_name(const QString& character) {
   if (character.isEmpty()) return {};
-  return QStringLiteral("%1").arg(character.at(0).unicode(), 4, 16, QLatin1Char('0')).toUpper();
+  // The special entries are texts of three digits, not characters: named by their first
+  // code unit they would all be "0030". 着 is the entry 001 and keeps its own code unit;
+  // "002" and "003" are named as the entries, which no four-digit name can be.
+  if (character == QLatin1String("001")) return hex_name(kZhe);
+  if (character == QLatin1String("002") || character == QLatin1String("003")) return character;
+  return hex_name(character.at(0).unicode());
+}
+
+bool adopt_old_custom_file(const QString& folder, const QString& character) {
+  if (character != QLatin1String("001")) return false;
+  const QString own = join_path(folder, custom_character_name(character) + QStringLiteral(".wrt"));
+  const QString old = join_path(folder, hex_name(u'0') + QStringLiteral(".wrt"));
+  if (QFileInfo::exists(own) || !QFileInfo(old).isFile()) return false;
+  if (!QFile::rename(old, own)) return false;
+  // A settings file beside it goes with it.
+  const QString old_def = join_path(folder, hex_name(u'0') + QStringLiteral(".def"));
+  const QString own_def =
+      join_path(folder, custom_character_name(character) + QStringLiteral(".def"));
+  if (QFileInfo(old_def).isFile() && !QFileInfo::exists(own_def)) QFile::rename(old_def, own_def);
+  return true;
 }

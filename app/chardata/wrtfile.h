@@ -27,8 +27,10 @@ struct WrtReadResult {
   bool ok() const { return error.isEmpty(); }
 };
 
-// Reads every line of a writing file. A line that is short of fields or holds a
-// non-number where a number belongs stops the reading with an error naming the line.
+// Reads every line of a writing file. A line that is short of fields, holds a non-number
+// where a number belongs, or a coordinate or flash count beyond kMaxCoordinate and
+// kMaxFlashCount (the stroke-end mark 99999 in the x column aside) stops the reading with an
+// error naming the line.
 WrtReadResult read_wrt_list(const QString& path);
 WrtReadResult parse_wrt_text(const QByteArray& text, const QString& name_for_errors);
 
@@ -90,5 +92,11 @@ QString base_name(const QString& file_name);
 bool delete_from_custom_db(const QString& name, const QString& folder);
 
 // The name under which a user-defined character is kept: four upper-case hex digits of its
-// first UTF-16 code unit.
+// first UTF-16 code unit. The special entries have names of their own: "001" (着) is
+// "7740", "002" and "003" are "002" and "003".
 QString custom_character_name(const QString& character);
+
+// Earlier versions kept a user's 着 (the entry "001") as "0030.wrt", the name of the digit
+// 0. For "001", renames such a file (and its settings file) to the entry's own name when
+// that name is free; true when it did.
+bool adopt_old_custom_file(const QString& folder, const QString& character);

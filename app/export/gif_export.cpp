@@ -606,15 +606,20 @@ void save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale,
                         platform::Dialogs& dialogs, const QString& output_folder,
                         const LangLookup& lang_text) {
   if (frames.empty()) return;
+  // The animation is made before the name is asked: while the dialog is open the frames
+  // may go (a new character frees its player), the finished file may not.
+  const GifEncoding gif = encode_gif(prepare_gif_frames(frames, scale));
+  if (!gif.error.isEmpty()) {
+    dialogs.error(gif.error);
+    return;
+  }
   const std::optional<QString> chosen =
       dialogs.save_file_name(QString(), output_folder, QStringLiteral("gif (*.gif *.GIF)"));
   if (!chosen) return;
   QString path = *chosen;
   if (!path.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive)) path += QLatin1String(".gif");
 
-  const GifEncoding gif = encode_gif(prepare_gif_frames(frames, scale));
-  QString error = gif.error;
-  if (error.isEmpty()) error = write_file_when_complete(path, gif.bytes);
+  const QString error = write_file_when_complete(path, gif.bytes);
   if (!error.isEmpty()) {
     dialogs.error(error + QStringLiteral(". Please try again using another filename."));
     return;

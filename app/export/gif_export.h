@@ -61,7 +61,8 @@ GifEncoding encode_gif(const std::vector<FrameRecord>& frames, bool optimise = t
 using LangLookup = std::function<QString(const QString& id)>;
 
 // The end of a play that recorded frames: builds the animation of the frames at the scale
-// (1.0 or 0.5) and asks where to save it, in output_folder. The file is the chosen name
+// (1.0 or 0.5), then asks where to save it, in output_folder (the frames are not read
+// once the dialog is open). The file is the chosen name
 // with ".gif" appended; it replaces an old file only once it is complete, and a success is
 // announced with text "1031" and the chosen name. Cancelling writes nothing; a file that
 // cannot be written is reported and leaves nothing behind. No frames: nothing happens.

@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/modal.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,8 +14,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QToolButton>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -99,13 +105,43 @@ QString fit_font_name(const QString& name) {
   return cut;
 }
 
-void place(QWidget* control, int left, int top, int width = -1, int height = -1) {
-  if (width < 0 || height < 0) {
-    control->adjustSize();
-    if (width < 0) width = control->width();
-    if (height < 0) height = control->height();
-  }
-  control->setGeometry(left, top, width, height);
+// The layout of the form; where a text needs more room, rows and columns grow from it.
+constexpr int kMargin = 24;        // left edge of the left column
+constexpr int kColumnWidth = 193;  // the narrowest a column is
+constexpr int kColumnGap = 39;     // between the columns
+constexpr int kRightMargin = 29;   // right of the right column
+constexpr int kBottomMargin = 26;  // below the lowest control, when the dialog grows
+constexpr int kGroupGap = 7;       // between frames above one another
+constexpr int kSideGap = 4;        // between a caption and the button beside it
+constexpr int kButtonPadding = 8;  // room around a button's text within its contents
+constexpr int kSwatchWidth = 25;   // SpeedButton1
+constexpr int kSampleWidth = 65;   // SpeedButton2
+constexpr int kColourWidth = 41;   // SpeedButton3 and SpeedButton4
+constexpr int kSwatchHeight = 17;
+// Where a radio group's items lie inside its frame.
+constexpr int kItemsLeft = 8;
+constexpr int kItemsRight = 2;
+constexpr int kItemsInset = 3;  // below the caption and above the bottom edge
+
+// The size a push button needs for its text: the text, some room, and what the style
+// takes around its contents.
+QSize button_size(const QPushButton* button, const QSize& form_size) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.rect = QRect(0, 0, 1000, 1000);
+  const QRect contents =
+      button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  const QFontMetrics metrics(button->font());
+  const int width =
+      metrics.horizontalAdvance(button->text()) + kButtonPadding + (1000 - contents.width());
+  const int height = metrics.height() + (1000 - contents.height());
+  return form_size.expandedTo(QSize(width, height));
+}
+
+// A label's or check box's size: its text's, and at least the form's.
+QSize text_size(const QWidget* control, const QSize& form_size) {
+  return form_size.expandedTo(control->sizeHint());
 }
 
 }  // namespace
@@ -156,23 +192,56 @@ void TRadioGroup::set_item_index(int index) {
   group_->setExclusive(true);
 }
 
+QRect TRadioGroup::caption_rect() const {
+  if (title().isEmpty()) return {};
+  QStyleOptionGroupBox option;
+  option.initFrom(this);
+  option.text = title();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  option.textAlignment = alignment();
+  option.rect = QRect(0, 0, std::max(width(), 1000), std::max(height(), 100));
+  return style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+}
+
+int TRadioGroup::items_top() const {
+  const QRect caption = caption_rect();
+  return caption.isEmpty() ? kItemsInset : caption.bottom() + 1 + kItemsInset;
+}
+
+QSize TRadioGroup::needed_size() const {
+  // The caption as the style places it: as far in from the right edge as from the left.
+  const QRect caption = caption_rect();
+  int width = caption.isEmpty() ? 0 : caption.right() + 1 + caption.left();
+  // The items as arrange_items places them.
+  int item_width = 0, item_height = 0;
+  for (const QRadioButton* button : buttons_) {
+    item_width = std::max(item_width, button->sizeHint().width());
+    item_height = std::max(item_height, button->sizeHint().height());
+  }
+  const int per_column = std::max(1, (count() + columns_ - 1) / columns_);
+  width = std::max(width, kItemsLeft + kItemsRight + columns_ * item_width);
+  const int height = items_top() + per_column * item_height + kItemsInset;
+  return {width, height};
+}
+
 void TRadioGroup::resizeEvent(QResizeEvent* event) {
   QGroupBox::resizeEvent(event);
   arrange_items();
 }
 
-// Columns share the width; the rows share the height below the caption line.
+// Columns share the width; the rows share the height below the caption.
 void TRadioGroup::arrange_items() {
   if (buttons_.empty()) return;
   const int per_column = (count() + columns_ - 1) / columns_;
-  const int text_height = fontMetrics().height();
-  const int item_width = (width() - 10) / columns_;
-  const int free_height = height() - text_height - 5;
+  const int item_width = std::max(1, (width() - kItemsLeft - kItemsRight) / columns_);
+  const int top = items_top();
+  const int free_height = std::max(0, height() - kItemsInset - top);
   const int item_height = std::max(1, free_height / per_column);
-  const int top_margin = text_height + 1 + (free_height % per_column) / 2;
+  const int first_row = top + (free_height - item_height * per_column) / 2;
   for (int i = 0; i < count(); ++i) {
-    buttons_[i]->setGeometry((i / per_column) * item_width + 8,
-                             (i % per_column) * item_height + top_margin, item_width, item_height);
+    buttons_[i]->setGeometry((i / per_column) * item_width + kItemsLeft,
+                             (i % per_column) * item_height + first_row, item_width, item_height);
   }
 }
 
@@ -258,7 +327,6 @@ void TForm8::FormCreate() {
 }
 
 void TForm8::create_components() {
-  setFixedSize(kDialogWidth, kDialogHeight);
   setWindowTitle(QStringLiteral("檔案輸出設定"));
 
   QFont heading_font(QStringLiteral("新細明體"));
@@ -335,32 +403,6 @@ void TForm8::create_components() {
   Button2 = new QPushButton(this);
   Button2->setObjectName("Button2");
   Button2->setAutoDefault(false);
-
-  place(Label2, 24, 8);
-  place(Edit2, 24, 32, 265, 21);
-  place(Button3, 296, 32, 97, 21);
-  place(Label3, 24, 72);
-  place(Label4, 24, 96);
-  place(Label5, 178, 96, 20, -1);
-  place(UpDown1, 200, 94, 17, 21);
-  place(CheckBox3, 24, 128, 150, -1);
-  place(Button4, 176, 128, 43, 17);
-  place(RadioGroup4, 24, 152, 193, 41);
-  place(RadioGroup5, 24, 200, 193, 65);
-  place(RadioGroup6, 24, 258, 193, 33);
-  place(RadioGroup2, 24, 304, 193, 73);
-  place(CheckBox1, 256, 100, 165, -1);
-  place(SpeedButton1, 424, 100, 25, 17);
-  place(CheckBox2, 256, 128, 125, -1);
-  place(SpeedButton2, 384, 128, 65, 17);
-  place(RadioGroup3, 256, 152, 193, 41);
-  place(RadioGroup1, 256, 200, 193, 90);
-  place(Label1, 256, 298, 150, -1);
-  place(SpeedButton3, 408, 294, 41, 17);
-  place(Label7, 256, 320, 150, -1);
-  place(SpeedButton4, 408, 316, 41, 17);
-  place(Button1, 256, 352, 89, 25);
-  place(Button2, 368, 352, 83, 25);
 }
 
 void TForm8::apply_dialog_texts() {
@@ -402,8 +444,123 @@ void TForm8::apply_dialog_texts() {
   Label7->setText(text("0432", QStringLiteral("副色")));
   Button1->setText(text("0433", QStringLiteral("確定")));
   Button2->setText(text("0434", QStringLiteral("取消")));
-  // Labels that stand alone on their line take the width of their text.
-  for (QLabel* label : {Label2, Label3, Label4}) label->adjustSize();
+  arrange_controls();
+}
+
+void TForm8::arrange_controls() {
+  // Widths of the two columns: the form's, or what their widest row needs.
+  const QSize label4 = text_size(Label4, {0, 13});
+  const QSize label5(20, text_size(Label5, {20, 13}).height());
+  const QSize check3 = text_size(CheckBox3, {0, 17});
+  const QSize font_button = button_size(Button4, {43, 17});
+  const QSize group4 = RadioGroup4->needed_size().expandedTo({0, 41});
+  const QSize group5 = RadioGroup5->needed_size().expandedTo({0, 65});
+  const QSize group6 = RadioGroup6->needed_size().expandedTo({0, 33});
+  const QSize group2 = RadioGroup2->needed_size().expandedTo({0, 73});
+  const int left_width = std::max({kColumnWidth, label4.width() + 6 + label5.width() + 2 + 17,
+                                   check3.width() + kSideGap + font_button.width(), group4.width(),
+                                   group5.width(), group6.width(), group2.width()});
+
+  const QSize check1 = text_size(CheckBox1, {0, 17});
+  const QSize check2 = text_size(CheckBox2, {0, 17});
+  const QSize group3 = RadioGroup3->needed_size().expandedTo({0, 41});
+  const QSize group1 = RadioGroup1->needed_size().expandedTo({0, 90});
+  const QSize label1 = text_size(Label1, {0, 13});
+  const QSize label7 = text_size(Label7, {0, 13});
+  const QSize ok = button_size(Button1, {89, 25});
+  const QSize cancel = button_size(Button2, {83, 25});
+  const int right_width =
+      std::max({kColumnWidth, check1.width() + kSideGap + kSwatchWidth,
+                check2.width() + kSideGap + kSampleWidth, group3.width(), group1.width(),
+                label1.width() + kSideGap + kColourWidth, label7.width() + kSideGap + kColourWidth,
+                ok.width() + 2 * kSideGap + cancel.width()});
+  const int right_x = kMargin + left_width + kColumnGap;
+  const int right_edge = right_x + right_width;
+
+  // The folder line spans both columns.
+  const QSize heading2 = Label2->sizeHint();
+  Label2->setGeometry(kMargin, 8, heading2.width(), heading2.height());
+  const QSize browse = button_size(Button3, {97, 21});
+  const int folder_top = std::max(32, Label2->geometry().bottom() + 3);
+  const int folder_height = std::max({21, browse.height(), Edit2->minimumSizeHint().height()});
+  const int folder_grown = right_edge - (kMargin + kColumnWidth + kColumnGap + kColumnWidth);
+  const int edit_width = std::max(265 + folder_grown - (browse.width() - 97), 100);
+  Edit2->setGeometry(kMargin, folder_top, edit_width, folder_height);
+  Button3->setGeometry(kMargin + edit_width + 7, folder_top, browse.width(), folder_height);
+  // How far everything below has moved down from the form's places.
+  int shift = folder_top + folder_height - (32 + 21);
+
+  const QSize heading3 = Label3->sizeHint();
+  Label3->setGeometry(kMargin, 72 + shift, heading3.width(), heading3.height());
+  shift = std::max(shift, Label3->geometry().bottom() + 1 + 5 - 94);
+
+  // Left column.
+  const int count_row = 94 + shift;
+  const int count_height = std::max({21, label4.height(), label5.height()});
+  Label4->setGeometry(kMargin, count_row + (count_height - label4.height()) / 2, label4.width(),
+                      label4.height());
+  const int count_x = std::max(178, kMargin + label4.width() + 6);
+  Label5->setGeometry(count_x, count_row + (count_height - label5.height()) / 2, label5.width(),
+                      label5.height());
+  UpDown1->setGeometry(count_x + 22, count_row + (count_height - 21) / 2, 17, 21);
+  int left_shift = shift + (count_height - 21);
+
+  const int numbers_row = 128 + left_shift;
+  const int numbers_height = std::max(check3.height(), font_button.height());
+  CheckBox3->setGeometry(kMargin, numbers_row + (numbers_height - check3.height()) / 2,
+                         check3.width(), check3.height());
+  Button4->setGeometry(std::max(176, kMargin + check3.width() + kSideGap),
+                       numbers_row + (numbers_height - font_button.height()) / 2,
+                       font_button.width(), font_button.height());
+  int y = std::max(152 + left_shift, numbers_row + numbers_height + 7);
+  for (const auto& [group, size] :
+       {std::pair{RadioGroup4, group4}, std::pair{RadioGroup5, group5},
+        std::pair{RadioGroup6, group6}, std::pair{RadioGroup2, group2}}) {
+    group->setGeometry(kMargin, y, left_width, size.height());
+    group->arrange_items();
+    y += size.height() + kGroupGap;
+  }
+  const int left_bottom = y - kGroupGap;
+
+  // Right column: beside the count row, the two switches with their swatches, the frames,
+  // the two colours and the buttons.
+  const int base_row = 100 + shift;
+  CheckBox1->setGeometry(right_x, base_row, check1.width(), check1.height());
+  SpeedButton1->setGeometry(right_edge - kSwatchWidth,
+                            base_row + (check1.height() - kSwatchHeight) / 2, kSwatchWidth,
+                            kSwatchHeight);
+  const int grid_row = std::max(128 + shift, CheckBox1->geometry().bottom() + 1 + 11);
+  CheckBox2->setGeometry(right_x, grid_row, check2.width(), check2.height());
+  SpeedButton2->setGeometry(right_edge - kSampleWidth,
+                            grid_row + (check2.height() - kSwatchHeight) / 2, kSampleWidth,
+                            kSwatchHeight);
+  y = std::max(152 + shift, CheckBox2->geometry().bottom() + 1 + 7);
+  RadioGroup3->setGeometry(right_x, y, right_width, group3.height());
+  RadioGroup3->arrange_items();
+  y += group3.height() + kGroupGap;
+  RadioGroup1->setGeometry(right_x, y, right_width, group1.height());
+  RadioGroup1->arrange_items();
+  y += group1.height() + 4;
+  for (const auto& [label, size, swatch] :
+       {std::tuple{Label1, label1, SpeedButton3}, std::tuple{Label7, label7, SpeedButton4}}) {
+    const int row_height = std::max(size.height(), kSwatchHeight);
+    label->setGeometry(right_x, y + (row_height - size.height()) / 2 + 2, size.width(),
+                       size.height());
+    swatch->setGeometry(right_edge - kColourWidth, y + (row_height - kSwatchHeight) / 2,
+                        kColourWidth, kSwatchHeight);
+    y += std::max(22, row_height + 5);
+  }
+  const int buttons_top = std::max(352 + shift, y + 14);
+  const int buttons_height = std::max(ok.height(), cancel.height());
+  Button1->setGeometry(right_x, buttons_top, ok.width(), buttons_height);
+  Button2->setGeometry(right_edge - cancel.width(), buttons_top, cancel.width(), buttons_height);
+  const int right_bottom = buttons_top + buttons_height;
+
+  const int width =
+      std::max({kDialogWidth, right_edge + kRightMargin, kMargin + heading2.width() + kRightMargin,
+                kMargin + heading3.width() + kRightMargin});
+  const int height = std::max(kDialogHeight, std::max(left_bottom, right_bottom) + kBottomMargin);
+  setFixedSize(width, height);
 }
 
 void TForm8::init_dialog_value(const QString& folder_of_settings, const ConfigRec& config,
@@ -452,11 +609,16 @@ void TForm8::get_stroke_out(ConfigRec& destination) const {
   destination = config_rec;
 }
 
-bool TForm8::edit(const QString& folder_of_settings, ConfigRec& config, QString& folder) {
+bool TForm8::edit(const QString& folder_of_settings, ConfigRec& config, QString& folder,
+                  Confirm on_confirm) {
   apply_dialog_texts();
   init_dialog_value(folder_of_settings, config, folder);
   centre_on_screen();
-  if (exec() != QDialog::Accepted) return false;
+  confirm = std::move(on_confirm);
+  const platform::ModalScope open;
+  const int result = exec();
+  confirm = nullptr;
+  if (result != QDialog::Accepted) return false;
   get_stroke_out(config);
   folder = output_dir;
   return true;
@@ -593,6 +755,9 @@ bool TForm8::Button1Click() {
   take(RadioGroup2, config_rec.strokes_per_picture);
   take(RadioGroup1, config_rec.stroke_colour_mode);
 
+  // The window takes the values and writes config.dat; if that fails the error has been
+  // shown and the dialog stays open.
+  if (confirm && !confirm(output_dir, config_rec)) return false;
   accept();
   return true;
 }

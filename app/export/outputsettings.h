@@ -7,16 +7,17 @@
 //
 //   QString folder = output_dir;
 //   ConfigRec config = config_rec;
-//   if (output_settings->edit(conf_dir, config, folder)) updatecfg(folder, config);
+//   output_settings->edit(conf_dir, config, folder, updatecfg);
 //
 // On OK the dialog itself rewrites sys.cfg in conf_dir (when the folder is not empty) and
-// hands the confirmed folder and record back; updatecfg stores them and writes config.dat.
-// Cancel or closing the window hands nothing back and writes nothing.
+// hands the confirmed folder and record to updatecfg, which stores them and writes
+// config.dat; a write that fails keeps the dialog open. Cancel or closing the window hands
+// nothing back and writes nothing.
 //
 // Tests drive the dialog without exec(): init_dialog_value() shows values, the controls
 // are members named as in the form, and Button1Click() is the OK path.
 
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -56,6 +57,11 @@ class TRadioGroup : public QGroupBox {
   int count() const { return static_cast<int>(buttons_.size()); }
   QRadioButton* item(int index) const;
   int columns() const { return columns_; }
+  // The smallest size that shows the caption and every item whole.
+  QSize needed_size() const;
+  // Places the items in the frame as it is now (a hidden frame gets no resize event until
+  // it is shown).
+  void arrange_items();
 
   // The selected item, -1 for none.
   int item_index() const;
@@ -70,7 +76,10 @@ class TRadioGroup : public QGroupBox {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void arrange_items();
+  // Where the style puts the caption; empty without one.
+  QRect caption_rect() const;
+  // The top of the first row of items: below the caption, or the frame's top edge.
+  int items_top() const;
 
   int columns_;
   QButtonGroup* group_;
@@ -132,11 +141,16 @@ class TForm8 : public QDialog {
   // Runs FormCreate. `dialogs` must outlive the dialog.
   TForm8(platform::Dialogs& dialogs, TextLookup lang_text, QWidget* parent = nullptr);
 
+  // The main window's updatecfg: takes the confirmed folder and record; false (after
+  // showing the error) keeps the dialog open.
+  using Confirm = std::function<bool(const QString& output_dir, const ConfigRec& config)>;
+
   // Shows the dialog modally, centred on the screen, with `config` and `output_dir`. On OK
-  // sys.cfg in `conf_dir` has been rewritten (when the folder is not empty), `config` and
-  // `output_dir` take the confirmed values and the result is true; the caller then passes
-  // them to updatecfg. Cancel or closing leaves both unchanged and gives false.
-  bool edit(const QString& conf_dir, ConfigRec& config, QString& output_dir);
+  // sys.cfg in `conf_dir` is rewritten (when the folder is not empty) and `confirm` runs
+  // with the values; the dialog closes only when both succeeded, and then `config` and
+  // `output_dir` take the confirmed values and the result is true. Cancel or closing
+  // leaves both unchanged and gives false.
+  bool edit(const QString& conf_dir, ConfigRec& config, QString& output_dir, Confirm confirm = {});
 
   void FormCreate();
   // Takes copies of the values, shows them in the controls, sets the enabling and paints
@@ -148,6 +162,9 @@ class TForm8 : public QDialog {
   // Captions and items in the language in use; an id without a text keeps the built-in
   // caption.
   void apply_dialog_texts();
+  // Sizes and places the controls for their texts: the form's layout where the texts fit
+  // it, the columns and rows grown (and the dialog with them) where they do not.
+  void arrange_controls();
   // Places the dialog in the middle of the screen.
   void centre_on_screen();
   // The screen the dialog is centred on; empty (the default) takes the dialog's own screen.
@@ -170,6 +187,7 @@ class TForm8 : public QDialog {
   // accepted. False when sys.cfg could not be written: the error is shown and the dialog
   // stays open.
   bool Button1Click();
+  Confirm confirm;  // run by Button1Click before the dialog closes; set by edit()
   // Cancel: closes the dialog; nothing is kept.
   void Button2Click();
 

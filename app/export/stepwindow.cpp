@@ -29,7 +29,7 @@ void StepPicture::mousePressEvent(QMouseEvent* event) {
 }
 
 TForm9::TForm9(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QStringLiteral("Step-by-step Stroke  Order"));
+  setWindowTitle(QStringLiteral("Step-by-step Stroke Order"));
   Image1 = new StepPicture(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image2 = new StepPicture(this);  // made after Image1, so it lies over it

@@ -8,7 +8,7 @@
 // hands the result to the step-by-step window or to save_sheet_as_jpeg.
 
 #include "chardata/linelist.h"
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include <QFont>
 #include <QImage>

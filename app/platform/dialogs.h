@@ -1,14 +1,17 @@
 #pragma once
 // The message boxes and file, colour, font and folder dialogs the windows use. The real
 // one shows Qt dialogs; tests install ScriptedDialogs, which records every text and gives
-// prepared answers.
+// prepared answers. Both count as an open modal dialog (platform/modal.h) while they ask.
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
+
 #include <deque>
+#include <functional>
 #include <optional>
+#include "platform/modal.h"
 
 class QWidget;
 
@@ -49,37 +52,105 @@ class QtDialogs : public Dialogs {
   QWidget* parent_;
 };
 
+// Passes everything on to another Dialogs and gives a box without a caption the caption
+// of its window (its title as it is when the box is shown), so that no box falls back on
+// the application's name.
+class CaptionedDialogs : public Dialogs {
+ public:
+  CaptionedDialogs(Dialogs* target, std::function<QString()> window_caption)
+      : target_(target), window_caption_(std::move(window_caption)) {}
+  void message(const QString& text, const QString& caption = {}) override {
+    target_->message(text, captioned(caption));
+  }
+  void error(const QString& text, const QString& caption = {}) override {
+    target_->error(text, captioned(caption));
+  }
+  bool question(const QString& text, const QString& caption = {}) override {
+    return target_->question(text, captioned(caption));
+  }
+  std::optional<QString> save_file_name(const QString& title, const QString& folder,
+                                        const QString& filter) override {
+    return target_->save_file_name(title, folder, filter);
+  }
+  std::optional<QColor> colour(const QColor& initial) override { return target_->colour(initial); }
+  std::optional<QFont> font(const QFont& initial) override { return target_->font(initial); }
+  std::optional<QString> folder(const QString& title, const QString& initial) override {
+    return target_->folder(title, initial);
+  }
+
+ private:
+  QString captioned(const QString& caption) const {
+    return caption.isEmpty() && window_caption_ ? window_caption_() : caption;
+  }
+  Dialogs* target_;
+  std::function<QString()> window_caption_;
+};
+
 // Records what was shown and answers from queues (Yes, cancel when a queue is empty).
 class ScriptedDialogs : public Dialogs {
  public:
-  QStringList shown;  // every text shown or asked, in order
+  QStringList shown;     // every text shown or asked, in order
+  QStringList captions;  // the caption of each box of `shown` (folder and file titles too)
   std::deque<bool> answers;
   std::deque<QString> file_names;  // an empty name cancels
   std::deque<std::optional<QColor>> colours;
   std::deque<std::optional<QFont>> fonts;
   std::deque<QString> folders;  // an empty name cancels
+  // What happens while a dialog is open (a copy in another program, a key, a timer): each
+  // dialog in turn runs the next action, if any, before it gives its answer.
+  std::deque<std::function<void()>> while_open;
 
-  void message(const QString& text, const QString&) override { shown << text; }
-  void error(const QString& text, const QString&) override { shown << text; }
-  bool question(const QString& text, const QString&) override {
-    shown << text;
+  void message(const QString& text, const QString& caption) override {
+    const ModalScope open;
+    note(text, caption);
+    run_while_open();
+  }
+  void error(const QString& text, const QString& caption) override {
+    const ModalScope open;
+    note(text, caption);
+    run_while_open();
+  }
+  bool question(const QString& text, const QString& caption) override {
+    const ModalScope open;
+    note(text, caption);
+    run_while_open();
     return take(answers, true);
   }
   std::optional<QString> save_file_name(const QString& title, const QString&,
                                         const QString&) override {
-    shown << title;
+    const ModalScope open;
+    note(title, title);
+    run_while_open();
     return non_empty(take(file_names, QString()));
   }
   std::optional<QColor> colour(const QColor&) override {
+    const ModalScope open;
+    run_while_open();
     return take(colours, std::optional<QColor>());
   }
-  std::optional<QFont> font(const QFont&) override { return take(fonts, std::optional<QFont>()); }
+  std::optional<QFont> font(const QFont&) override {
+    const ModalScope open;
+    run_while_open();
+    return take(fonts, std::optional<QFont>());
+  }
   std::optional<QString> folder(const QString& title, const QString&) override {
-    shown << title;
+    const ModalScope open;
+    note(title, title);
+    run_while_open();
     return non_empty(take(folders, QString()));
   }
 
  private:
+  void run_while_open() {
+    if (while_open.empty()) return;
+    const std::function<void()> action = std::move(while_open.front());
+    while_open.pop_front();
+    if (action) action();
+  }
+  void note(const QString& text, const QString& caption) {
+    shown << text;
+    captions << caption;
+  }
   static std::optional<QString> non_empty(const QString& name) {
     if (name.isEmpty()) return std::nullopt;
     return name;

@@ -30,6 +30,18 @@ TAnimationPlayer::~TAnimationPlayer() {
   release_resources();
 }
 
+void TAnimationPlayer::dispose() {
+  hide();
+  if (busy_ > 0)
+    dispose_requested_ = true;
+  else
+    deleteLater();
+}
+
+TAnimationPlayer::CallGuard::~CallGuard() {
+  if (--player_.busy_ == 0 && player_.dispose_requested_) player_.deleteLater();
+}
+
 void TAnimationPlayer::init_player(const QString& program_dir) {
   background_colour = 0xFFFFFF;
   highlight_colour = 0xFF0000;
@@ -78,6 +90,7 @@ void TAnimationPlayer::release_resources() {
 }
 
 LoadResult TAnimationPlayer::load_writing_file(const QString& path, const QString& program_dir) {
+  const CallGuard guard(*this);
   const LoadResult result = ::load_writing_file(*this, path, program_dir);
   after_load(result);
   return result;
@@ -87,6 +100,7 @@ LoadResult TAnimationPlayer::load_from_database(const QByteArray& character,
                                                 const QString& archive_path,
                                                 const QString& index_name, int encoding_mode,
                                                 const QString& program_dir) {
+  const CallGuard guard(*this);
   const LoadResult result =
       ::load_from_database(*this, character, archive_path, index_name, encoding_mode, program_dir);
   after_load(result);

@@ -181,6 +181,12 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
 
   PlayerHost& host() { return host_; }
 
+  // Deletes the player once none of its methods is running any more: now, or when the
+  // method that is still on the stack (one waiting for a dialog, say) returns.
+  void dispose();
+  // True while a method that can open a dialog is running.
+  bool busy() const { return busy_ > 0; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -201,6 +207,24 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   QImage recoloured_stroke(TObjList stroke, uint32_t colour);
 
   PlayerHost& host_;
+
+  // Held by every method that can reach a dialog (through the host): while one runs, the
+  // event loop of that dialog may deliver anything, and the player must outlive it.
+  class CallGuard {
+   public:
+    explicit CallGuard(TAnimationPlayer& player) : player_(player) { ++player_.busy_; }
+    ~CallGuard();
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+
+   private:
+    TAnimationPlayer& player_;
+  };
+  int busy_ = 0;
+  bool dispose_requested_ = false;
+  // The pen-up state of drawing on the control (the edit view); a play keeps its own in
+  // at_stroke_start.
+  bool control_pen_up_ = true;
 
   // Frames are recomposed only where something changed. While display_current_ is set,
   // display holds base + trace + pen (the pen at pen_on_display_), except that the trace

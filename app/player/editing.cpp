@@ -130,6 +130,7 @@ void TAnimationPlayer::mouseReleaseEvent(QMouseEvent* event) {
 
 void TAnimationPlayer::player_mouse_down(Qt::MouseButton button, Qt::MouseButtons held, int x,
                                          int y) {
+  const CallGuard guard(*this);
   host().focus_pad();
   if (playing) return;
   selection.clear();

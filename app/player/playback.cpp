@@ -47,6 +47,7 @@ TLineList TAnimationPlayer::playback_strokes() {
 }
 
 void TAnimationPlayer::refresh_playback() {
+  const CallGuard guard(*this);
   if (playing) return;
   two_colour_mode = host_.two_colour_on();
   grey_base = host_.grey_base_on();
@@ -108,6 +109,7 @@ QImage TAnimationPlayer::recoloured_stroke(TObjList stroke, uint32_t colour) {
 }
 
 void TAnimationPlayer::play_tick() {
+  const CallGuard guard(*this);
   playtimer->setInterval(tick_ms);
   stroke_pause = host_.stroke_interval_position() * 120;
   const int speed = host_.pen_speed_position();
@@ -249,10 +251,13 @@ void TAnimationPlayer::end_of_play() {
   selection.clear();
   play_list.clear();
   frame_counter = 1;
-  if (capture_frames) host_.save_frames_as_gif(frames, gif_scale);
+  // The recording leaves the player before the save asks for a name: whatever happens
+  // while that dialog is open (a stop, a new character) cannot take it away.
+  std::vector<FrameRecord> recording = std::move(frames);
   free_frames();
   play_pos = 0;
   delete_character_work_file();
+  if (capture_frames) host_.save_frames_as_gif(recording, gif_scale);
 }
 
 void TAnimationPlayer::stop_playback() {
@@ -263,9 +268,9 @@ void TAnimationPlayer::stop_playback() {
   playtimer->stop();
   forget_composition();
   at_stroke_start = true;
+  playing = false;
   prepare_background();
   refresh_view();
-  playing = false;
   scratch_points.clear();
   selection.clear();
   play_list.clear();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class PlayerHost {
@@ -90,8 +91,12 @@ class SimplePlayerHost : public PlayerHost {
   QString lang_text(const QString& id) const override { return id; }
   void show_error(const QString& text) override { errors << text; }
   void show_information(const QString& text) override { information << text; }
+  // Runs while the GIF "is being saved", before the frames are taken: what a user may do
+  // while the save dialog is open.
+  std::function<void()> during_gif;
   void save_frames_as_gif(const std::vector<FrameRecord>& frames, double) override {
     ++gif_requests;
+    if (during_gif) during_gif();
     last_gif_frames = frames;
   }
 };

@@ -211,6 +211,9 @@ void TAnimationPlayer::draw_cross_grid(QImage& picture) {
 // --- The edit view ---
 
 void TAnimationPlayer::refresh_view() {
+  // During a play the control shows the play's frames; the edit view comes back when the
+  // play stops.
+  if (playing) return;
   forget_composition();
   // A control with pixels of its own takes the base into them; one that shares its pixels
   // shares the base's instead, and gets its own once the strokes are drawn.
@@ -218,7 +221,7 @@ void TAnimationPlayer::refresh_view() {
     control_picture = base_picture;
   else
     copy_picture(control_picture, base_picture);
-  at_stroke_start = true;
+  control_pen_up_ = true;
   draw_strokes();
   show_control_picture();
 }
@@ -303,7 +306,7 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
                                         uint32_t fixed_colour, bool on_control) {
   if (list.empty()) return;
   bool local_pen_up = true;
-  bool& pen_up = on_control ? at_stroke_start : local_pen_up;
+  bool& pen_up = on_control ? control_pen_up_ : local_pen_up;
   pen_up = true;
   QPolygon vertices;
 
@@ -363,7 +366,7 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
     canvas.pen = saved_pen;
     canvas.brush = saved_brush;
   }
-  if (on_control) at_stroke_start = false;
+  if (on_control) control_pen_up_ = false;
 }
 
 void TAnimationPlayer::render_points(QImage& picture, TObjList& list, uint32_t colour,
@@ -404,7 +407,7 @@ void TAnimationPlayer::render_points(QImage& picture, TObjList& list, uint32_t c
 
 void TAnimationPlayer::draw_curve_run(const TObjList& list, std::size_t& index) {
   TBezier curve = take_curve_run(list, index);
-  if (index < list.size()) at_stroke_start = true;
+  if (index < list.size()) control_pen_up_ = true;
   draw_curve(curve);
   curve.clear_points();
 }

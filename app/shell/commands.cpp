@@ -19,9 +19,11 @@
 
 namespace {
 
-const char kSoftwareUpdatePage[] = "https://vemo.example.org/update.html";
-const char kManualPage[] = "https://vemo.example.org/manual.html";
-const char kManualFile[] = "manual.html";  // a local manual in the program folder wins
+// The manuals in the program folder, one per built-in language; a language file of the
+// user's own gets the English one.
+const char kManualTraditional[] = "manual-zh-Hant.html";
+const char kManualSimplified[] = "manual-zh-Hans.html";
+const char kManualEnglish[] = "manual-en.html";
 const char kConfigProgram[] = "config";
 
 const char kTraditionalDatabase[] = "tstrokes.cdf";
@@ -142,30 +144,65 @@ void TForm1::N5Click() {
 }
 
 void TForm1::N4Click() {
-  dialogs().message(QString::fromUtf8(kAboutNotice), get_lang_text(QStringLiteral("1020")));
+  // The entry's text names the box; the dots that say "a box opens" belong to the entry.
+  QString caption = get_lang_text(QStringLiteral("1020")).trimmed();
+  while (!caption.isEmpty() && (caption.back() == u'.' || caption.back() == u'…' ||
+                                caption.back() == u'。' || caption.back().isSpace()))
+    caption.chop(1);
+  dialogs().message(QString::fromUtf8(kAboutNotice), caption);
+}
+
+QString TForm1::version_and_folders_text() const {
+  const auto line = [this](const char* id, const QString& value) {
+    return get_lang_text(QString::fromLatin1(id)) + u'\n' + QDir::toNativeSeparators(value);
+  };
+  QStringList lines;
+  lines << get_lang_text(QStringLiteral("9000")) + u' ' + get_lang_text(QStringLiteral("0605")) +
+               u' ' + QStringLiteral(VEMO_VERSION);
+  lines << QString() << line("0606", program_dir) << QString() << line("0607", user_data_dir);
+  lines << QString() << line("0608", output_dir) << QString()
+        << get_lang_text(QStringLiteral("0609"));
+  return lines.join(u'\n');
 }
 
 void TForm1::N7Click() {
-  IE_connect_site(QString::fromLatin1(kSoftwareUpdatePage));
+  // There is no update page to open: the box says which version this is and where its
+  // files are.
+  dialogs().message(version_and_folders_text(), get_lang_text(QStringLiteral("0604")));
+}
+
+QString TForm1::manual_file() const {
+  const char* name = kManualEnglish;
+  if (lang_file == QLatin1String("lang.txt")) name = kManualTraditional;
+  if (lang_file == QLatin1String("lang-gb.txt")) name = kManualSimplified;
+  return QDir(program_dir).filePath(QString::fromLatin1(name));
 }
 
 void TForm1::N8Click() {
-  const QString manual = QDir(program_dir).filePath(QString::fromLatin1(kManualFile));
-  if (QFileInfo::exists(manual))
-    IE_connect_site(QUrl::fromLocalFile(manual).toString());
-  else
-    IE_connect_site(QString::fromLatin1(kManualPage));
+  const QString manual = manual_file();
+  if (!QFileInfo::exists(manual)) {
+    show_error(get_lang_text(QStringLiteral("0614")) + u'\n' + QDir::toNativeSeparators(manual));
+    return;
+  }
+  IE_connect_site(QUrl::fromLocalFile(manual).toString());
 }
 
 void TForm1::IE_connect_site(const QString& url) {
-  if (!QDesktopServices::openUrl(QUrl(url)))
-    show_error(QStringLiteral("No web browser could open %1").arg(url));
+  const QUrl address(url);
+  const bool opened = env_.open_url ? env_.open_url(address) : QDesktopServices::openUrl(address);
+  if (!opened)
+    show_error(get_lang_text(QStringLiteral("0615")) + u'\n' +
+               (address.isLocalFile() ? QDir::toNativeSeparators(address.toLocalFile()) : url));
 }
 
 void TForm1::N26Click() {
   QString folder = output_dir;
   ConfigRec config = config_rec;
-  if (output_settings_dialog()->edit(conf_dir, config, folder)) updatecfg(folder, config);
+  output_settings_dialog()->edit(
+      conf_dir, config, folder,
+      [this](const QString& confirmed_folder, const ConfigRec& confirmed) {
+        return updatecfg(confirmed_folder, confirmed);
+      });
 }
 
 void TForm1::N47Click() {
@@ -183,13 +220,18 @@ void TForm1::N38Click() {
 // --- User-defined characters ---
 
 void TForm1::N17Click() {
-  if (!pad_player) return;
+  store_custom_character();
+}
+
+bool TForm1::store_custom_character() {
+  if (!pad_player) return false;
   const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
   if (!error.isEmpty()) {
     show_error(error);
-    return;
+    return false;
   }
   strokes_modified = false;
+  return true;
 }
 
 void TForm1::N19Click() {

@@ -43,8 +43,30 @@ StrokeSheet TForm1::draw_stroke_sheet(SheetPurpose purpose) {
   return ::draw_stroke_sheet(input);
 }
 
+bool TForm1::prepare_pad_for_sheet() {
+  if (!pad_player) return false;
+  if (strokes_modified) {
+    if (!store_custom_character()) return false;
+    // Strokes kept across a change of pad size are shown from "recent": keep the edits there
+    // too, or the pad would go back to the strokes from before them.
+    if (show_recent) {
+      const QString error = pad_player->save_custom_character(QStringLiteral("recent"), tmp_dir);
+      if (!error.isEmpty()) {
+        show_error(error);
+        return false;
+      }
+    }
+  }
+  pad_player->stop_playback();
+  pad_player->clear_selection();
+  show_ani_writing();
+  if (!pad_player) return false;
+  pad_player->rebuild_strokes();
+  return true;
+}
+
 void TForm1::N39Click() {
-  if (!pad_player) return;
+  if (!prepare_pad_for_sheet()) return;
   const StrokeSheet sheet = draw_stroke_sheet(SheetPurpose::kShow);
   if (!sheet.ok()) {
     dialogs().message(sheet.error, windowTitle());
@@ -57,9 +79,7 @@ void TForm1::N39Click() {
 }
 
 void TForm1::N28Click() {
-  if (!pad_player) return;
-  // Modified strokes are kept as the user's character first, as "更新" does.
-  if (strokes_modified) N17Click();
+  if (!prepare_pad_for_sheet()) return;
   const StrokeSheet sheet = draw_stroke_sheet(SheetPurpose::kSave);
   if (!sheet.ok()) {
     dialogs().message(sheet.error, windowTitle());
@@ -76,6 +96,12 @@ void TForm1::Gif1Click() {
   frame_capture_on = pad_player ? !pad_player->capture_frames : !frame_capture_on;
   if (pad_player) pad_player->capture_frames = frame_capture_on;
   Gif1->setChecked(frame_capture_on);
+  // A recording covers a whole play: a play under way starts again, as the colour and grey
+  // switches make it do.
+  if (pad_player && pad_player->playing) {
+    pad_player->stop_playback();
+    pad_player->refresh_playback();
+  }
 }
 
 void TForm1::N1001Click() {

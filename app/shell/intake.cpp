@@ -51,6 +51,20 @@ QString first_character(const QString& text) {
   return QString();
 }
 
+int key_code_page(int encoding_mode) {
+  return (encoding_mode == 2 || encoding_mode == 5) ? platform::kGbk : platform::kBig5;
+}
+
+QStringList distinct_chinese_characters(const QString& text) {
+  QStringList characters;
+  for (QChar unit : text) {
+    if (unit.script() != QChar::Script_Han || unit.category() != QChar::Letter_Other) continue;
+    const QString c(unit);
+    if (!characters.contains(c)) characters << c;
+  }
+  return characters;
+}
+
 QByteArray database_form(const QString& c, int encoding_mode, int system_code_page) {
   // The special entries are stored under their ASCII names whatever the code page.
   if (is_special_entry(c)) return c.toLatin1();
@@ -60,8 +74,17 @@ QByteArray database_form(const QString& c, int encoding_mode, int system_code_pa
     case 2:
       return platform::to_code_page(platform::kGbk, c);
     default:
+      // A system without a Chinese code page (UTF-8) has no ANSI form that the index could
+      // hold: there the entries "Big 5" and "GB" take the text as Big5 or GB.
+      if (system_code_page != platform::kBig5 && system_code_page != platform::kGbk)
+        return platform::to_code_page(key_code_page(encoding_mode), c);
       return platform::to_code_page(system_code_page, c);
   }
+}
+
+bool is_real_key_form(const QString& c, const QByteArray& bytes, int encoding_mode) {
+  if (is_special_entry(c)) return bytes == c.toLatin1();
+  return !bytes.isEmpty() && platform::from_code_page(key_code_page(encoding_mode), bytes) == c;
 }
 
 IntakeChoice choose_database_form(
@@ -75,7 +98,10 @@ IntakeChoice choose_database_form(
   auto try_mode = [&](int mode) {
     choice.encoding_mode = mode;
     choice.key_bytes = database_form(c, mode, system_code_page);
-    choice.found = in_dictionary(choice.key_bytes + ".wrt", mode);
+    // Bytes of another code page could name another character in the index (the UTF-8 of
+    // "é" is the GBK key of 茅): only the character's own form is looked up.
+    choice.found = is_real_key_form(c, choice.key_bytes, mode) &&
+                   in_dictionary(choice.key_bytes + ".wrt", mode);
     return choice.found;
   };
 

@@ -125,6 +125,7 @@ void TForm1::apply_lang_texts() {
   set_title(N14, get_lang_text("0107"));
   set_caption(Gif1, get_lang_text("0108"));
   set_caption(N28, get_lang_text("0109"));
+  set_caption(practicesheet1, get_lang_text("0601"));
   set_caption(saveshapes1, get_lang_text("0125"));
   set_caption(N26, get_lang_text("0110"));
   set_caption(N27, get_lang_text("0111"));

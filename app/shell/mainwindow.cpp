@@ -2,6 +2,9 @@
 
 #include "export/gif_export.h"
 #include "export/stepwindow.h"
+#include "platform/clipboard_reader.h"
+#include "platform/clipboard_watch.h"
+#include "platform/modal.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -10,17 +13,31 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QWidget>
+#include <functional>
 
 TForm1::TForm1(const ShellEnvironment& environment, QWidget* parent)
     : QMainWindow(parent), env_(environment) {
   setWindowTitle(QStringLiteral("筆韻軒"));
   setCentralWidget(new QWidget(this));
   build_menus();
-  if (env_.use_clipboard)
+  if (env_.use_clipboard) {
+    clipboard_reader = new platform::ClipboardReader(this);
+    connect(clipboard_reader, &platform::ClipboardReader::text_read, this,
+            &TForm1::clipboard_text_arrived);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TForm1::clipboard_changed);
+    if (auto* watch = platform::start_session_clipboard_watch(this))
+      connect(watch, &platform::ClipboardWatch::textCopied, this, [this](const QString& text) {
+        clipboard_copy_reported(platform::CopySource::wayland, text);
+      });
+  }
+  // Text that waited for the dialogs is taken from the event loop, once the code that
+  // opened the last dialog has returned.
+  connect(&platform::ModalWatch::instance(), &platform::ModalWatch::all_closed, this,
+          &TForm1::intake_after_dialogs, Qt::QueuedConnection);
   FormCreate();
 }
 
@@ -68,6 +85,7 @@ void TForm1::build_menus() {
   N501 = add_entry(N14, "N501", "50%", true, false);
   add_separator(N11);
   N28 = add_entry(N11, "N28", QStringLiteral("儲存筆劃檔案..."));
+  practicesheet1 = add_entry(N11, "practicesheet1", QStringLiteral("儲存練習紙 (PDF)..."));
   saveshapes1 = add_entry(N11, "saveshapes1", QStringLiteral("儲存選擇字形..."));
   saveshapes1->setVisible(false);
   N26 = add_entry(N11, "N26", QStringLiteral("儲存設定..."));
@@ -104,8 +122,9 @@ void TForm1::build_menus() {
   n36 = add_entry(N34, "n36", "Unicode (Simplified)", true);
   n37 = add_entry(N34, "n37", "Big 5", true);
   n60 = add_entry(N34, "n60", "GB", true);
+  // A separator until a language text names it (then the system code page entry).
   n61 = add_entry(N34, "n61", "-", true);
-  n61->setVisible(false);
+  n61->setSeparator(true);
   Configure1 = add_entry(N34, "Configure1", "Configure...");
   Configure1->setVisible(false);
   add_separator(N1);
@@ -157,6 +176,7 @@ void TForm1::build_menus() {
       {N4, &TForm1::N4Click},
       {N39, &TForm1::N39Click},
       {N28, &TForm1::N28Click},
+      {practicesheet1, &TForm1::practicesheet1Click},
       {savepicture1, &TForm1::savepicture1Click},
       {Gif1, &TForm1::Gif1Click},
       {N1001, &TForm1::N1001Click},
@@ -194,10 +214,60 @@ void TForm1::save_frames_as_gif(const std::vector<FrameRecord>& frames, double s
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  close_requested();
-  event->accept();
+  if (close_requested())
+    event->accept();
+  else
+    event->ignore();
 }
 
+namespace {
+
+// Waits for the right mouse button to come up anywhere in the program, lets the release
+// reach its widget, then runs the action from the event loop.
+class RightReleaseWatch : public QObject {
+ public:
+  RightReleaseWatch(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !done_) {
+      done_ = true;
+      qApp->removeEventFilter(this);
+      QMetaObject::invokeMethod(parent(), action_, Qt::QueuedConnection);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+  bool done_ = false;
+};
+
+}  // namespace
+
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-  PopupMenu1->exec(event->globalPos());
+  // Under X11 the menu is asked for while the right button is still down. Opened then, it
+  // would take the release away from the pad, whose editor would never see its button come
+  // up, and the release itself could choose an entry. It opens once the button is up.
+  if (event->reason() == QContextMenuEvent::Mouse &&
+      QGuiApplication::mouseButtons().testFlag(Qt::RightButton)) {
+    menu_position_ = event->globalPos();
+    if (!menu_on_release_)
+      menu_on_release_ = new RightReleaseWatch(this, [this] {
+        menu_on_release_ = nullptr;
+        open_pop_up_menu(menu_position_);
+      });
+    return;
+  }
+  open_pop_up_menu(event->globalPos());
+}
+
+void TForm1::open_pop_up_menu(QPoint global_position) {
+  const platform::ModalScope open;
+  PopupMenu1->exec(global_position);
 }

@@ -11,17 +11,23 @@
 //   commands.cpp       display switches, database switch, user-defined characters, about,
 //                      web pages, configuration program, exit
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
+//   practice_sheet_command.cpp  the printable practice sheet (PDF)
 
 #include "export/stroke_sheet.h"
+#include "platform/copy_sources.h"
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"
 #include "player/player_host.h"
-#include "shell/config_records.h"
-#include "shell/lang_table.h"
+#include "settings/config_records.h"
+#include "settings/lang_table.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -34,6 +40,10 @@ class QMenu;
 class QSlider;
 class QSystemTrayIcon;
 class QToolButton;
+struct PracticeCharacter;
+namespace platform {
+class ClipboardReader;
+}
 
 // Where the window finds its files and whom it asks; main() fills it from the system,
 // tests from temporary folders.
@@ -44,6 +54,8 @@ struct ShellEnvironment {
   QSize screen_size{1280, 1024};
   platform::Dialogs* dialogs = nullptr;
   bool use_clipboard = true;  // off in tests that have no clipboard to share
+  // Opens a page or file in the desktop's browser; empty: the desktop's own handler.
+  std::function<bool(const QUrl&)> open_url;
 };
 
 class TForm1 : public QMainWindow, public PlayerHost {
@@ -59,10 +71,13 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void init_program_dir();
   void place_window(bool initial);
   void save_prefer();
-  void updatecfg(const QString& new_output_dir, const ConfigRec& new_config);
+  // Takes the confirmed output settings; false when config.dat could not be written (the
+  // error was shown), so that the dialog stays open.
+  bool updatecfg(const QString& new_output_dir, const ConfigRec& new_config);
   void read_output_dir();
-  // FormClose: asks to save modified strokes.
-  void close_requested();
+  // FormClose: asks to save modified strokes. False when they could not be saved (the
+  // error was shown): the window stays open with them.
+  bool close_requested();
   bool startup_failed = false;
   bool end_requested = false;  // a start-up step asked the program to end
 
@@ -122,9 +137,19 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // --- Text intake (text_intake.cpp) ---
   void TextCopyDetected(const QString& text);
   void show_text(const QString& text);
-  QString read_clipboard_text() const;
   void set_clipboard_text(const QString& text);
+  // The clipboard changed: its text is asked for, without waiting for its holder.
   void clipboard_changed();
+  // The clipboard's text, once its holder has answered.
+  void clipboard_text_arrived(const QString& text);
+  // A text the clipboard holds, as reported by one road (X11 or the Wayland watch).
+  void clipboard_copy_reported(platform::CopySource source, const QString& text);
+  // A text for the pad, from the clipboard or the input field (Enter). While a dialog of
+  // ours is open it waits; the latest text waiting is taken once every dialog is closed.
+  enum class TextSource { kClipboard, kField };
+  void receive_text(const QString& text, TextSource source);
+  void intake_after_dialogs();
+  platform::ClipboardReader* clipboard_reader = nullptr;
   // Asks "1001" and saves the strokes as the user's character when they were modified.
   // False when the save failed (the error was shown): the strokes must not be dropped.
   bool ask_to_save_strokes();
@@ -157,18 +182,33 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void N47Click();
   void N38Click();
   void N17Click();  // save the strokes as the user's character
+  // N17Click's work: false when the save failed (the error was shown).
+  bool store_custom_character();
   void N19Click();  // delete the user's character (menu)
   void N25Click();  // delete the user's character (pop-up menu)
   void IE_connect_site(const QString& url);
+  // The manual of the language in use, in the program folder.
+  QString manual_file() const;
+  // The version and the folders of the program's files, in the language in use.
+  QString version_and_folders_text() const;
 
   // --- Export commands (export_commands.cpp) ---
   StrokeSheet draw_stroke_sheet(SheetPurpose purpose);
+  // Before a sheet: edited strokes are kept as the user's character, the play stops, the
+  // selection goes and the character is shown again from where it is kept, so that the
+  // sheet shows what the pad shows. False when the edits could not be kept.
+  bool prepare_pad_for_sheet();
   void N39Click();  // the step-by-step window
   void N28Click();  // save the stroke-order sheet as JPEG
   void savepicture1Click();
   void Gif1Click();
   void N1001Click();
   void N501Click();
+  // The practice sheet (practice_sheet_command.cpp): the current character, or every
+  // distinct Chinese character of the input field when it holds several.
+  void practicesheet1Click();
+  std::vector<PracticeCharacter> practice_sheet_characters(QStringList& left_out,
+                                                           QStringList& errors);
   void switch_stroke_database(const QString& database);
   QString custom_name() const;  // four hex digits of current_zi_unicode
 
@@ -193,6 +233,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
           *n36 = nullptr, *n37 = nullptr, *n60 = nullptr, *n61 = nullptr, *Configure1 = nullptr,
           *N41 = nullptr, *N42 = nullptr, *N7 = nullptr, *N8 = nullptr, *savepicture1 = nullptr,
           *N22 = nullptr, *N21 = nullptr, *N25 = nullptr, *N5 = nullptr, *N4 = nullptr;
+  QAction* practicesheet1 = nullptr;  // File: the practice sheet (PDF)
   QSystemTrayIcon* tray_icon = nullptr;
 
   // The output settings dialog and the step-by-step window. They are made when first
@@ -226,12 +267,19 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void show_information(const QString& text) override;
   void save_frames_as_gif(const std::vector<FrameRecord>& frames, double scale) override;
 
-  platform::Dialogs& dialogs() { return *env_.dialogs; }
+  // The environment's dialogs; a box without a caption of its own carries the window's title.
+  platform::Dialogs& dialogs() { return captioned_dialogs_; }
   const ShellEnvironment& environment() const { return env_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The first placement cannot count the window manager's frame, which is known only once
+  // the window is on the screen: the window is placed again when it is (startup.cpp).
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Runs the pop-up menu at a screen position (a modal menu: text intake waits).
+  void open_pop_up_menu(QPoint global_position);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -241,9 +289,23 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void size_window_to_client(QSize client);
 
   ShellEnvironment env_;
+  platform::CaptionedDialogs captioned_dialogs_{env_.dialogs, [this] { return windowTitle(); }};
   QString own_clipboard_text_;  // the text the program itself put on the clipboard
+  QString pending_text_;        // null: no text waits for the dialogs to close
+  TextSource pending_source_ = TextSource::kClipboard;
+  // One copy reported by both roads (X11 and the Wayland watch) is taken once.
+  platform::CopySources copy_sources_;
+  QPoint menu_position_;  // where the pop-up menu opens once the right button is up
+  QObject* menu_on_release_ = nullptr;
   QPoint panel_drag_start_;
   std::unique_ptr<TForm9> own_step_window_;  // a window of its own, not the main window's child
   bool window_size_deferred_ = false;
   QSize pending_client_size_;
+  // While start-up re-chooses the saved entries, prefer.cfg is not written: it holds them
+  // already, or it is damaged and kept as it is until the user changes a preference.
+  bool restoring_saved_entries_ = false;
+  // Set once start-up has placed the window; cleared when it is placed again with the
+  // frame counted (or by the first character change, which keeps it on the screen).
+  bool frame_placement_pending_ = false;
+  void place_again_with_frame();
 };

@@ -2,6 +2,7 @@
 // language, encoding and stroke database chosen, and the first character. Also the window's
 // placement, the saving of the records and the question on closing.
 
+#include "platform/session_platform.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
@@ -10,8 +11,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPalette>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace {
 
@@ -41,8 +44,11 @@ void TForm1::init_program_dir() {
 }
 
 void TForm1::FormCreate() {
-  // 1. The program's own text on the clipboard; its notice is ignored by the intake.
-  if (env_.use_clipboard) set_clipboard_text(QStringLiteral("好"));
+  // 1. The program's own text on the clipboard; its notice is ignored by the intake. Only
+  // where the next copy of any program replaces it (X11): natively on Wayland it could
+  // hide every later copy.
+  if (env_.use_clipboard && platform::own_clipboard_text_replaceable())
+    set_clipboard_text(QStringLiteral("好"));
 
   // 2.
   init_program_dir();
@@ -89,11 +95,16 @@ void TForm1::FormCreate() {
   prefer_rec = PreferRec::defaults();
   const QString prefer_path = conf_dir + QStringLiteral("prefer.cfg");
   if (QFileInfo::exists(prefer_path)) {
+    // Every field is checked; one that cannot be used takes its default for this session.
     const RecordRead<PreferRec> read = read_prefer_file(prefer_path);
-    if (read.record)
+    QString problem = read.error;
+    if (read.record) {
       prefer_rec = *read.record;
-    else
-      dialogs().error(read.error + QStringLiteral(".\n") + kKeepDefaults);
+      const QStringList mended = repair_prefer_rec(prefer_rec, program_dir);
+      if (!mended.isEmpty())
+        problem = QStringLiteral("%1 is damaged: %2").arg(prefer_path, mended.join(u"; "));
+    }
+    if (!problem.isEmpty()) dialogs().error(problem + QStringLiteral(".\n") + kKeepDefaults);
   } else if (conf_usable) {
     const QString error = write_record_file(prefer_path, prefer_rec.bytes);
     if (!error.isEmpty()) dialogs().error(error);
@@ -231,6 +242,7 @@ void TForm1::FormCreate() {
   apply_lang_texts();
 
   // 34. The encoding entry last chosen; a value outside the menu chooses none.
+  restoring_saved_entries_ = true;
   QAction* encoding_entry = nullptr;
   switch (prefer_rec.encoding_choice()) {
     case 0:
@@ -260,6 +272,7 @@ void TForm1::FormCreate() {
     N32->trigger();
   else if (lang_file == QLatin1String("english.txt"))
     N33->trigger();
+  restoring_saved_entries_ = false;
 
   // 36. The stroke database last chosen.
   const QString stroke_db = prefer_rec.stroke_db().trimmed();
@@ -278,6 +291,26 @@ void TForm1::FormCreate() {
   // Now the window's size is final, and it is placed again to stand at the bottom right.
   window_size_deferred_ = false;
   if (pending_client_size_.isValid()) size_window_to_client(pending_client_size_);
+  place_window(true);
+  frame_placement_pending_ = true;
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  place_again_with_frame();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  place_again_with_frame();
+}
+
+void TForm1::place_again_with_frame() {
+  if (!frame_placement_pending_ || !isVisible()) return;
+  const QWindow* window = windowHandle();
+  if (!window || window->frameMargins().isNull()) return;
+  // Once: afterwards the window stays where the user puts it.
+  frame_placement_pending_ = false;
   place_window(true);
 }
 
@@ -299,6 +332,9 @@ void TForm1::place_window(bool initial) {
 }
 
 void TForm1::save_prefer() {
+  // Start-up's own choice of the saved entries changes nothing that needs saving, and a
+  // damaged file (reported at start-up) is replaced only once the user changes a preference.
+  if (restoring_saved_entries_) return;
   // Without the folder (reported at start-up) nothing is kept this session.
   if (!QFileInfo(conf_dir).isDir()) return;
   const QString path = conf_dir + QStringLiteral("prefer.cfg");
@@ -306,20 +342,15 @@ void TForm1::save_prefer() {
   if (stored.open(QIODevice::ReadOnly)) {
     const QByteArray on_disk = stored.readAll();
     stored.close();
-    // Start-up re-chooses the saved entries: a file that already holds the record is not
-    // written again.
+    // Choosing the entry that is already saved writes nothing.
     if (on_disk == prefer_rec.bytes) return;
-    // An unusable file was reported at start-up and the defaults are in use: it is
-    // replaced only once the user changes a preference, never by the defaults alone.
-    if (prefer_rec.bytes == PreferRec::defaults().bytes && !decode_prefer_rec(on_disk).record)
-      return;
   }
   const QString error = write_record_file(path, prefer_rec.bytes);
   if (!error.isEmpty())
     dialogs().error(QStringLiteral("The preferences cannot be saved: ") + error);
 }
 
-void TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_config) {
+bool TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_config) {
   output_dir = new_output_dir;
   config_rec = new_config;
   if (pad_player) {
@@ -328,15 +359,16 @@ void TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_confi
   }
   const QString error =
       write_record_file(conf_dir + QStringLiteral("config.dat"), config_rec.encode());
-  if (!error.isEmpty())
-    dialogs().error(QStringLiteral("The picture output settings cannot be saved: ") + error);
+  if (error.isEmpty()) return true;
+  dialogs().error(QStringLiteral("The picture output settings cannot be saved: ") + error);
+  return false;
 }
 
 void TForm1::read_output_dir() {
   const QString path = conf_dir + QStringLiteral("sys.cfg");
   if (!QFileInfo(conf_dir).isDir() && !QFileInfo::exists(path)) {
     // No folder to keep the file in (reported at start-up): the default for this session.
-    output_dir = env_.desktop_dir.isEmpty() ? QDir::rootPath() : env_.desktop_dir;
+    output_dir = QFileInfo(env_.desktop_dir).isDir() ? env_.desktop_dir : env_.documents_dir;
     return;
   }
   QString error;
@@ -345,14 +377,8 @@ void TForm1::read_output_dir() {
     dialogs().error(QStringLiteral("The output folder file cannot be used: ") + error);
 }
 
-void TForm1::close_requested() {
-  if (!strokes_modified || !pad_player) return;
-  if (!dialogs().question(get_lang_text(QStringLiteral("1001")))) return;
-  const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
-  if (!error.isEmpty()) {
-    dialogs().error(error);
-    return;
-  }
-  strokes_modified = false;
-  dialogs().message(get_lang_text(QStringLiteral("1002")));
+bool TForm1::close_requested() {
+  if (!strokes_modified || !pad_player) return true;
+  // The same question and save as before a new character: a failed save keeps the window.
+  return ask_to_save_strokes();
 }

@@ -2,7 +2,9 @@
 // database form and the encoding menu.
 
 #include "chardata/strokedb.h"
+#include "platform/clipboard_reader.h"
 #include "platform/codepage.h"
+#include "platform/modal.h"
 #include "shell/intake.h"
 #include "shell/mainwindow.h"
 
@@ -58,6 +60,44 @@ void TForm1::show_text(const QString& text) {
   TextCopyDetected(text);
 }
 
+void TForm1::receive_text(const QString& text, TextSource source) {
+  // A dialog of ours is open: the code under it still works on the current player, so the
+  // text waits, and only the latest one is shown once every dialog is closed.
+  if (platform::modal_open()) {
+    pending_text_ = text;
+    pending_source_ = source;
+    return;
+  }
+  if (source == TextSource::kField) {
+    show_text(text);
+    return;
+  }
+  if (strokes_modified) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (!ask_to_save_strokes()) {
+      // The strokes stay; a text that arrived meanwhile is not shown over them either.
+      pending_text_ = QString();
+      return;
+    }
+  }
+  // Copies made while the question was open: the last one is the one shown.
+  QString shown = text;
+  if (!pending_text_.isNull()) {
+    shown = pending_text_;
+    pending_text_ = QString();
+  }
+  TextCopyDetected(shown);
+}
+
+void TForm1::intake_after_dialogs() {
+  if (pending_text_.isNull() || platform::modal_open()) return;
+  const QString text = pending_text_;
+  pending_text_ = QString();
+  receive_text(text, pending_source_);
+}
+
 bool TForm1::ask_to_save_strokes() {
   if (!strokes_modified) return true;
   if (!dialogs().question(get_lang_text(QStringLiteral("1001")))) return true;
@@ -72,15 +112,6 @@ bool TForm1::ask_to_save_strokes() {
   return true;
 }
 
-QString TForm1::read_clipboard_text() const {
-  const QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!clipboard) return QString();
-  QString text = clipboard->text(QClipboard::Clipboard);
-  const qsizetype end = text.indexOf(QChar(u'\0'));
-  if (end >= 0) text.truncate(end);
-  return text;
-}
-
 void TForm1::set_clipboard_text(const QString& text) {
   own_clipboard_text_ = text;
   if (QClipboard* clipboard = QGuiApplication::clipboard()) {
@@ -89,7 +120,19 @@ void TForm1::set_clipboard_text(const QString& text) {
 }
 
 void TForm1::clipboard_changed() {
-  const QString text = read_clipboard_text();
+  // The text comes to clipboard_text_arrived when its holder has answered.
+  if (clipboard_reader) clipboard_reader->request();
+}
+
+void TForm1::clipboard_text_arrived(const QString& text) {
+  clipboard_copy_reported(platform::CopySource::x11, text);
+}
+
+void TForm1::clipboard_copy_reported(platform::CopySource source, const QString& clipboard_text) {
+  QString text = clipboard_text;
+  const qsizetype zero = text.indexOf(QChar(u'\0'));
+  if (zero >= 0) text.truncate(zero);
+  if (!copy_sources_.is_new_copy(source, text)) return;
 
   // The first change after the program put its own text on the clipboard is that text
   // coming back; it is not a copy by the user. Any other text ends the wait.
@@ -104,14 +147,7 @@ void TForm1::clipboard_changed() {
   while (begin < end && text[begin].unicode() <= 0x20) ++begin;
   while (end > begin && text[end - 1].unicode() <= 0x20) --end;
   if (begin == end) return;
-
-  if (strokes_modified) {
-    if (isMinimized()) showNormal();
-    raise();
-    activateWindow();
-    if (!ask_to_save_strokes()) return;
-  }
-  TextCopyDetected(text);
+  receive_text(text, TextSource::kClipboard);
 }
 
 void TForm1::choose_encoding(QAction* entry) {

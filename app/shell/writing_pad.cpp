@@ -240,7 +240,7 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
     zi_inputfield1->setObjectName("zi_inputfield1");
     zi_inputfield1->installEventFilter(this);
     connect(zi_inputfield1, &QLineEdit::returnPressed, this,
-            [this] { show_text(zi_inputfield1->text()); });
+            [this] { receive_text(zi_inputfield1->text(), TextSource::kField); });
   }
 
   // The button row: each button's picture, hint and click, bound to the new player only.
@@ -401,19 +401,20 @@ void TForm1::show_ani_writing() {
                       get_lang_text(QStringLiteral("1013")));
 
   if (stroke_db_present && current_zi != QLatin1String("?") && current_zi != QLatin1String("*")) {
-    // A new player for every character; the old one goes once its events are over.
+    // A new player for every character; the old one goes once none of its methods runs
+    // (a character can change while the old player is still on the call stack).
     if (pad_player) {
       TAnimationPlayer* old_player = pad_player;
       old_player->stop_playback();
-      old_player->hide();
       pad_player = nullptr;
-      old_player->deleteLater();
+      old_player->dispose();
     }
     add_writing_pad(1, pad_width, pad_height);
     pad_player->zoom = pad_zoom;
     pad_player->pen_scale = pad_zoom;
 
     LoadResult loaded;
+    adopt_old_custom_file(udefined_dir, current_zi_unicode);
     const QString custom_file = in_folder(udefined_dir, custom_name() + QStringLiteral(".wrt"));
     if (show_recent) {
       loaded = pad_player->load_writing_file(in_folder(tmp_dir, QStringLiteral("recent.wrt")),

@@ -323,13 +323,65 @@ class KaiGlyphTest : public QObject {
     QCOMPARE(box.size(), QSize(20, 20));
   }
 
+  // Known characters from the built files: each key finds its own glyph, told apart by the
+  // shape of its ink (a record pointing at another glyph would show another shape), and a
+  // character without a Big5 form is not there.
+  void built_glyph_files_find_each_character_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row_runs");     // ink runs across the middle row
+    QTest::addColumn<int>("column_runs");  // ink runs down the middle column
+    QTest::addColumn<bool>("flat");        // ink far wider than high
+    QTest::newRow("一") << u"一"_qs << 1 << 1 << true;
+    QTest::newRow("川") << u"川"_qs << 3 << -1 << false;
+    QTest::newRow("三") << u"三"_qs << 1 << 3 << false;
+    QTest::newRow("們, traditional") << u"們"_qs << -1 << -1 << false;
+  }
+  void built_glyph_files_find_each_character() {
+    QFETCH(QString, text);
+    QFETCH(int, row_runs);
+    QFETCH(int, column_runs);
+    QFETCH(bool, flat);
+    const QString program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
+    QImage glyph;
+    QString error;
+    QVERIFY2(load_kai_glyph(program_dir, text, glyph, &error), qPrintable(error));
+    QCOMPARE(glyph.size(), QSize(200, 200));
+    QRect ink;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (qGray(glyph.pixel(x, y)) < 245) ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QCOMPARE(ink.width() > 3 * ink.height(), flat);
+    // Runs of ink along a line through the middle of the ink.
+    auto runs = [&](bool across) {
+      int count = 0;
+      bool inside = false;
+      for (int k = 0; k < 200; ++k) {
+        const QRgb p = across ? glyph.pixel(k, ink.center().y()) : glyph.pixel(ink.center().x(), k);
+        const bool dark = qGray(p) < 245;
+        if (dark && !inside) ++count;
+        inside = dark;
+      }
+      return count;
+    };
+    if (row_runs >= 0) QCOMPARE(runs(true), row_runs);
+    if (column_runs >= 0) QCOMPARE(runs(false), column_runs);
+  }
+
+  void built_glyph_files_lack_what_big5_lacks() {
+    QImage glyph;
+    QString error;
+    QVERIFY(!load_kai_glyph(QStringLiteral(VEMO_PROGRAM_DIR), u"们"_qs, glyph, &error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+  }
+
   // The files the build drew from the AR PL UKai font.
   void built_glyph_files() {
     const QString program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
     QFile dictionary(program_dir + "/hk_dict.dat");
     QFile archive(program_dir + "/hk_kai.dat");
-    if (!dictionary.exists() || !archive.exists())
-      QSKIP("the Kai glyph files are not built (target kai_glyphs)");
+    QVERIFY2(dictionary.exists() && archive.exists(),
+             "the build makes hk_dict.dat and hk_kai.dat (target kai_glyphs)");
 
     QImage glyph;
     QString error;

@@ -539,12 +539,74 @@ class PlaybackExpansionTest : public QObject {
       const TObjList play = build_playback_list(raw, settings(two_colour));
       for (int n = -1; n <= int(play.size()) + 1; ++n)
         QVERIFY(::stroke_before(play, n).size() <= std::size_t(std::max(n, 0)));
-      for (const TObjList& stroke : build_export_strokes(raw, settings(two_colour)).strokes) {
+      for (const TObjList& stroke : build_export_strokes(raw, settings(true)).strokes) {
         QVERIFY(stroke.size() >= 2);
         QVERIFY(stroke.back().is_stroke_end());
         for (const TStrokePoint& p : stroke) QVERIFY(p.kind != kFlashFrame);
       }
     }
+  }
+
+  // Lists handed to the expansion directly, with values no file may hold: whatever they
+  // ask for, no pass builds more than its bound of records, and what it builds begins as
+  // the unbounded expansion would.
+  void huge_values_stay_within_the_bound_data() {
+    QTest::addColumn<TObjList>("raw");
+    QTest::addColumn<QList<QPoint>>("head");  // where the playback list begins
+    QTest::newRow("vertex at y = 42,222,222") << TObjList{pt(0, 0), pt(0, 42'222'222), end()}
+                                              << QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {0, 3}};
+    QTest::newRow("vertex at x = 1e9 after a real stroke")
+        << TObjList{pt(0, 0), pt(2, 0), end(), pt(5, 5), pt(1e9, 5), end()}
+        << QList<QPoint>{{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 0}, {99999, 99999}, {5, 5}, {6, 5}};
+    QTest::newRow("vertex beyond the int range")
+        << TObjList{pt(0, 0), pt(-1e300, 0), end()} << QList<QPoint>{{0, 0}, {-1, 0}, {-2, 0}};
+    TObjList zigzag;
+    for (int k = 0; k < 2000; ++k) zigzag.push_back(pt(0, k % 2 ? 2'000'000'000 : -2'000'000'000));
+    zigzag.push_back(end());
+    QTest::newRow("two thousand vertices far apart") << zigzag << QList<QPoint>{};
+    TObjList curve;
+    for (int k = 0; k < 5000; ++k) curve.push_back(pt(k % 7 * 1e6, k % 3 * 1e6, kCurve));
+    curve.push_back(end());
+    QTest::newRow("curve of five thousand far control points") << curve << QList<QPoint>{};
+    QTest::newRow("flash count 2^31 - 1")
+        << TObjList{pt(10, 20), end(), marker(10, 20, 2147483647), end(kFlash)}
+        << QList<QPoint>{{10, 20}, {10, 20}, {10, 20}, {99999, 99999}, {10, 20}};
+  }
+  void huge_values_stay_within_the_bound() {
+    QFETCH(TObjList, raw);
+    QFETCH(QList<QPoint>, head);
+    {
+      const TObjList play = build_playback_list(raw, settings(true));
+      QVERIFY(play.size() <= kMaxPlaybackRecords);
+      QVERIFY(play.capacity() <= kMaxPlaybackRecords);
+      QVERIFY(play.size() >= std::size_t(head.size()));
+      QCOMPARE(positions(TObjList(play.begin(), play.begin() + head.size())), head);
+      const auto frames = std::count_if(play.begin(), play.end(), [](const TStrokePoint& p) {
+        return !p.is_stroke_end() && p.kind == kFlashFrame;
+      });
+      QVERIFY(frames <= 2 * kMaxFlashCount);
+
+      std::size_t exported = 0;
+      for (const TObjList& stroke : build_export_strokes(raw, settings(true)).strokes)
+        exported += stroke.size();
+      QVERIFY(exported <= kMaxPlaybackRecords + 1);
+    }
+  }
+
+  void a_flash_marker_flashes_at_most_a_hundred_times() {
+    const TObjList raw{pt(10, 20), end(), marker(10, 20, 1000), end(kFlash)};
+    const TObjList play = expand_for_playback(raw, settings(true));
+    const TObjList expected = expand_for_playback(
+        TObjList{pt(10, 20), end(), marker(10, 20, kMaxFlashCount), end(kFlash)}, settings(true));
+    QCOMPARE(records(play), records(expected));
+  }
+
+  void interpolation_stops_at_its_limit() {
+    const std::vector<PixelPoint> far = ::interpolate_points(px(0, 0), px(0, 2'000'000'000), 1);
+    QCOMPARE(far.size(), kMaxPlaybackRecords);
+    QCOMPARE(far[0], px(0, 1));
+    QCOMPARE(::densify_polyline({px(0, 0), px(2'000'000'000, 0), px(0, 0)}).size(),
+             kMaxPlaybackRecords);
   }
 };
 

@@ -92,6 +92,61 @@ class WrtFileTest : public QObject {
     QTest::newRow("colour not a number") << QByteArray("1\t2\t3\tred\t5\t0\t2\t0") << "\"red\"";
     QTest::newRow("colour out of range")
         << QByteArray("1\t2\t3\t99999999999\t0\t0\t2\t0") << "\"99999999999\"";
+    // Values that replay would turn into billions of points.
+    QTest::newRow("x = 1e9") << QByteArray("1e9\t2\t3\t0\t0\t0\t2\t0") << "x \"1e9\"";
+    QTest::newRow("x of 31 nines")
+        << QByteArray(QByteArray(31, '9') + "\t2\t3\t0\t0\t0\t2\t0") << "line 2: x";
+    QTest::newRow("x just past the bound")
+        << QByteArray("32767.5\t2\t3\t0\t0\t0\t2\t0") << "line 2: x";
+    QTest::newRow("y = -42222222")
+        << QByteArray("1\t-42222222\t3\t0\t0\t0\t2\t0") << "y \"-42222222\"";
+    QTest::newRow("y = 99999 on a point")
+        << QByteArray("1\t99999\t3\t0\t0\t0\t2\t0") << "line 2: y";
+    QTest::newRow("flash count 101")
+        << QByteArray("1\t2\t3\t0\t101\t0\t5\t0") << "flash count \"101\"";
+    QTest::newRow("flash count of 2^31 - 1")
+        << QByteArray("1\t2\t3\t0\t2147483647\t0\t5\t0") << "line 2: flash count";
+  }
+
+  // The values at the bounds, and the stroke-end mark written as a number, are read.
+  void values_at_the_bounds_are_read_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<TStrokePoint>("record");
+    QTest::newRow("x and y at +32767") << QByteArray("32767\t32767\t1\t0\t0\t0\t2\t0")
+                                       << TStrokePoint{32767, 32767, 1, 0, 0, false, kLine, 0};
+    QTest::newRow("x and y at -32767") << QByteArray("-32767\t-32767\t1\t0\t0\t0\t2\t0")
+                                       << TStrokePoint{-32767, -32767, 1, 0, 0, false, kLine, 0};
+    QTest::newRow("flash count 100") << QByteArray("1\t2\t0\t0\t100\t0\t5\t0")
+                                     << TStrokePoint{1, 2, 0, 0, 100, false, kFlash, 0};
+    TStrokePoint mark{99999, 99999, 0, 0, 0, false, kPlain, 0};
+    mark.kind = kLine;
+    QTest::newRow("stroke-end mark as numbers")
+        << QByteArray("99999\t99999\t0\t0\t0\t0\t2\t0") << mark;
+  }
+  void values_at_the_bounds_are_read() {
+    QFETCH(QByteArray, line);
+    QFETCH(TStrokePoint, record);
+    const WrtReadResult r = parse_wrt_text(line + "\r\n", "b.wrt");
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.points.size(), std::size_t(1));
+    QCOMPARE(r.points[0], record);
+    QCOMPARE(r.points[0].is_stroke_end(), record.x == kStrokeEndMark);
+  }
+
+  // A file written by hand on Linux: LF line ends, a blank line, no line end at the end.
+  void lf_line_ends_are_read() {
+    const QByteArray text =
+        "10\t20\t5\t255\t0\t0\t2\t0\n30.5\t40\t5\t255\t0\t0\t2\t0\n\n"
+        "-\t-\t-\t-\t-\t-\t99\t-\n7\t8\t1\t0\t0\t0\t1\t65280";
+    write_text(dir_.filePath("lf.wrt"), text);
+    const WrtReadResult r = read_wrt_list(dir_.filePath("lf.wrt"));
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    const TObjList expected{TStrokePoint{10, 20, 5, 255, 0, false, kLine, 0},
+                            TStrokePoint{30.5, 40, 5, 255, 0, false, kLine, 0},
+                            TStrokePoint::stroke_end(kJoin),
+                            TStrokePoint{7, 8, 1, 0, 0, false, kFill, 65280}};
+    QCOMPARE(r.points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) QCOMPARE(r.points[i], expected[i]);
   }
   void bad_lines_stop_with_a_message() {
     QFETCH(QByteArray, bad_line);
@@ -232,6 +287,13 @@ class WrtFileTest : public QObject {
     QTest::newRow("digit zero") << "0"
                                 << "0030";
     QTest::newRow("surrogate pair keeps first unit") << u"𠀀"_qs << "D840";
+    // The special entries: each its own name, none the digit 0's.
+    QTest::newRow("001 (着) is named as 着") << "001"
+                                             << "7740";
+    QTest::newRow("002") << "002"
+                         << "002";
+    QTest::newRow("003") << "003"
+                         << "003";
   }
   void names() {
     QFETCH(QString, input);

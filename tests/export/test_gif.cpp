@@ -1,4 +1,5 @@
 #include "export/gif_export.h"
+#include "full_disk.h"
 #include "player/animationplayer.h"
 #include "test_files.h"
 
@@ -466,6 +467,33 @@ class GifExportTest : public QObject {
     QVERIFY(rig.dialogs.shown.last().endsWith(". Please try again using another filename."));
     QCOMPARE(rig.files(), QStringList{"folder"});
     QCOMPARE(read_file(rig.dir.filePath("folder")), QByteArray("not a folder"));
+  }
+
+  // A disk that fills up while the animation is written: the message names the file, and
+  // the animation saved before under that name is still whole.
+  void an_old_gif_survives_a_full_disk() {
+    FullDisk disk;
+    QVERIFY(disk.valid());
+    platform::ScriptedDialogs dialogs;
+    const LangLookup lang = [](const QString&) { return QString(); };
+    dialogs.file_names.push_back(disk.file_path("anim"));
+    save_frames_as_gif(writing_frames(QSize(20, 20), {1, 1}, false), 1.0, dialogs, disk.path(),
+                       lang);
+    const QByteArray old_bytes = read_file(disk.file_path("anim.gif"));
+    QVERIFY(old_bytes.startsWith("GIF89a"));
+
+    dialogs.shown.clear();
+    dialogs.file_names.push_back(disk.file_path("anim"));
+    disk.fill(256);
+    save_frames_as_gif(writing_frames(QSize(300, 300), {1, 1, 1, 1, 1, 1}, true), 1.0, dialogs,
+                       disk.path(), lang);
+    disk.make_room();
+
+    QVERIFY(!dialogs.shown.isEmpty());
+    QVERIFY2(dialogs.shown.last().contains(disk.file_path("anim.gif")),
+             qPrintable(dialogs.shown.join('|')));
+    QCOMPARE(read_file(disk.file_path("anim.gif")), old_bytes);
+    QCOMPARE(disk.files(), QStringList{"anim.gif"});
   }
 };
 

@@ -2,7 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
-#include "shell/lang_table.h"
+#include "settings/lang_table.h"
 #include "test_files.h"
 
 #include <QCheckBox>
@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -575,6 +578,42 @@ class OutputSettingsTest : public QObject {
 
   // --- Texts and placing ---
 
+  // Every id of the dialog lands on its own caption or item: each id gets a text of its own.
+  void every_id_labels_its_control() {
+    lang_.clear();
+    QByteArray file;
+    for (int id = 401; id <= 434; ++id)
+      file += "0" + QByteArray::number(id) + " text " + QByteArray::number(id) + "\r\n";
+    lang_.load_text(file);
+    form_->apply_dialog_texts();
+    auto text = [](int id) { return QStringLiteral("text %1").arg(id); };
+    QCOMPARE(form_->windowTitle(), text(401));
+    const QList<std::pair<QString, int>> captions = {
+        {form_->Label2->text(), 402},       {form_->Button3->text(), 403},
+        {form_->Label3->text(), 404},       {form_->Label4->text(), 405},
+        {form_->CheckBox3->text(), 406},    {form_->Button4->text(), 407},
+        {form_->CheckBox1->text(), 408},    {form_->CheckBox2->text(), 409},
+        {form_->RadioGroup4->title(), 410}, {form_->RadioGroup5->title(), 413},
+        {form_->RadioGroup2->title(), 419}, {form_->RadioGroup3->title(), 423},
+        {form_->RadioGroup1->title(), 427}, {form_->Label1->text(), 431},
+        {form_->Label7->text(), 432},       {form_->Button1->text(), 433},
+        {form_->Button2->text(), 434}};
+    for (const auto& [shown, id] : captions) QCOMPARE(shown, text(id));
+    QCOMPARE(form_->RadioGroup6->title(), QString());
+    const QList<std::pair<QStringList, QList<int>>> items = {
+        {form_->RadioGroup4->items(), {411, 412}},
+        {form_->RadioGroup5->items(), {414, 415}},
+        {form_->RadioGroup6->items(), {416, 417, 418}},
+        {form_->RadioGroup2->items(), {420, 421, 422}},
+        {form_->RadioGroup3->items(), {424, 425, 426}},
+        {form_->RadioGroup1->items(), {428, 429, 430}}};
+    for (const auto& [shown, ids] : items) {
+      QStringList expected;
+      for (int id : ids) expected << text(id);
+      QCOMPARE(shown, expected);
+    }
+  }
+
   void texts_follow_the_language() {
     form_->init_dialog_value(conf_dir(), ConfigRec(), QString());
     QCOMPARE(form_->windowTitle(), lang_.get_lang_text("0401"));
@@ -603,14 +642,99 @@ class OutputSettingsTest : public QObject {
     QCOMPARE(form_->RadioGroup3->items(), (QStringList{"實線", "虛線", "細點"}));
   }
 
-  void placed_as_in_the_form() {
-    QCOMPARE(form_->size(), QSize(478, 430));
-    QCOMPARE(form_->Edit2->geometry(), QRect(24, 32, 265, 21));
-    QCOMPARE(form_->SpeedButton4->geometry(), QRect(408, 316, 41, 17));
-    QCOMPARE(form_->Button2->geometry(), QRect(368, 352, 83, 25));
+  // Every caption of every language file fits its control and no two controls overlap:
+  // the columns, rows and the dialog grow where a text needs it.
+  void every_text_fits_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("traditional") << "lang.txt";
+    QTest::newRow("simplified") << "lang-gb.txt";
+    QTest::newRow("English") << "english.txt";
+    QTest::newRow("the form's own captions") << "";
+  }
+
+  void every_text_fits() {
+    QFETCH(QString, file);
+    lang_.clear();
+    if (!file.isEmpty()) QVERIFY(lang_.load_file(kSourceDir + QStringLiteral("/data/") + file));
+    form_->apply_dialog_texts();
+    form_->init_dialog_value(conf_dir(), ConfigRec(), QString());
+
+    const QList<QWidget*> controls = form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.size() >= 25);  // the 25 controls of the form
+    for (const QWidget* control : controls) {
+      const QString name = control->objectName();
+      QVERIFY2(form_->rect().contains(control->geometry()),
+               qPrintable(name + " leaves the dialog"));
+      for (const QWidget* other : controls)
+        QVERIFY2(control == other || !control->geometry().intersects(other->geometry()),
+                 qPrintable(name + " overlaps " + other->objectName()));
+      if (qobject_cast<const QLabel*>(control) || qobject_cast<const QCheckBox*>(control))
+        check_hint_fits(control, name);
+      if (const auto* button = qobject_cast<const QPushButton*>(control))
+        check_button_fits(button, name);
+      if (const auto* group = qobject_cast<const TRadioGroup*>(control))
+        check_group_fits(group, name);
+    }
+    QVERIFY(form_->width() >= 478 && form_->height() >= 430);
+  }
+
+  void centred_on_the_screen() {
     form_->set_screen_size(QSize(1000, 800));
     form_->centre_on_screen();
-    QCOMPARE(form_->pos(), QPoint((1000 - 478) / 2, (800 - 430) / 2));
+    QCOMPARE(form_->pos(), QPoint((1000 - form_->width()) / 2, (800 - form_->height()) / 2));
+  }
+
+ private:
+  // A label, check box or radio button shows its whole text at its size.
+  static void check_hint_fits(const QWidget* control, const QString& name) {
+    const QSize hint = control->sizeHint();
+    QVERIFY2(hint.width() <= control->width() && hint.height() <= control->height(),
+             qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                            .arg(name)
+                            .arg(hint.width())
+                            .arg(hint.height())
+                            .arg(control->width())
+                            .arg(control->height())));
+  }
+
+  // A push button's text fits the room its style leaves inside the frame.
+  static void check_button_fits(const QPushButton* button, const QString& name) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.rect = button->rect();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QFontMetrics metrics(button->font());
+    QVERIFY2(metrics.horizontalAdvance(button->text()) <= contents.width() &&
+                 metrics.height() <= contents.height(),
+             qPrintable(name + " cuts \"" + button->text() + "\""));
+  }
+
+  // A frame's caption lies within it, and its items lie within it below the caption,
+  // apart, each with its whole text.
+  static void check_group_fits(const TRadioGroup* group, const QString& name) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.textAlignment = group->alignment();
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, group);
+    if (!group->title().isEmpty())
+      QVERIFY2(group->rect().contains(label), qPrintable(name + " cuts its caption"));
+    for (int i = 0; i < group->count(); ++i) {
+      const QRadioButton* item = group->item(i);
+      const QString item_name = name + QStringLiteral(" item %1").arg(i);
+      QVERIFY2(group->rect().contains(item->geometry()), qPrintable(item_name + " leaves it"));
+      QVERIFY2(group->title().isEmpty() || item->y() > label.bottom(),
+               qPrintable(item_name + " covers the caption"));
+      check_hint_fits(item, item_name);
+      for (int j = 0; j < i; ++j)
+        QVERIFY2(!item->geometry().intersects(group->item(j)->geometry()),
+                 qPrintable(item_name + " overlaps another item"));
+    }
   }
 };
 

@@ -1,8 +1,11 @@
 #include "export/picture_ops.h"
+#include "full_disk.h"
 #include "pixel_art.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "test_files.h"
 
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -230,6 +233,48 @@ class PictureOpsTest : public QObject {
 
   // --- Resampling ---
 
+  // The Mitchell-Netravali filter (B = C = 1/3, support 2), worked out here from its
+  // definition: a step from black to white shrunk to half its width, one row, the edges
+  // clamped. Another filter (box, triangle, Catmull-Rom, B-spline) gives other greys.
+  void resize_picture_uses_the_mitchell_filter() {
+    constexpr int kIn = 16, kOut = 8;
+    QImage source = filled(kIn, 1, qRgb(255, 255, 255));
+    for (int x = 0; x < kIn / 2 + 1; ++x) source.setPixel(x, 0, qRgb(0, 0, 0));
+    QImage target = filled(kOut, 1, qRgb(255, 0, 0));
+    resize_picture(source, target);
+
+    auto mitchell = [](double x) {
+      constexpr double B = 1.0 / 3, C = 1.0 / 3;
+      x = std::abs(x);
+      if (x < 1)
+        return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) /
+               6;
+      if (x < 2)
+        return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x +
+                (8 * B + 24 * C)) /
+               6;
+      return 0.0;
+    };
+    const double scale = double(kIn) / kOut;
+    for (int j = 0; j < kOut; ++j) {
+      const double centre = (j + 0.5) * scale;
+      double sum = 0, weights = 0;
+      for (int i = int(std::floor(centre - 2 * scale)) - 1; i <= int(std::ceil(centre + 2 * scale));
+           ++i) {
+        const double w = mitchell((i + 0.5 - centre) / scale);
+        const int clamped = std::clamp(i, 0, kIn - 1);
+        sum += w * qRed(source.pixel(clamped, 0));
+        weights += w;
+      }
+      const int expected = std::clamp(int(std::lround(sum / weights)), 0, 255);
+      const int got = qRed(target.pixel(j, 0));
+      QVERIFY2(
+          std::abs(got - expected) <= 1,
+          qPrintable(
+              QStringLiteral("pixel %1: %2, Mitchell gives %3").arg(j).arg(got).arg(expected)));
+    }
+  }
+
   void resize_picture_keeps_the_target_size_and_the_whole_picture() {
     QImage source = filled(200, 240, qRgb(255, 255, 255));
     for (int y = 100; y < 140; ++y)
@@ -296,6 +341,95 @@ class PictureOpsTest : public QObject {
     QVERIFY(error.size() > int(strlen(kJpegErrorPrefix)));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(files_in(dir.path()), QStringList{"blocker"});
+  }
+
+  // A disk that fills up while the new picture is written: the message, and the picture
+  // saved before is still whole.
+  void an_old_jpeg_survives_a_full_disk() {
+    FullDisk disk;
+    QVERIFY(disk.valid());
+    const QString path = disk.file_path("sheet.jpg");
+    QImage old_picture = filled(40, 40, qRgb(0, 0, 255));
+    QCOMPARE(jpegsave(old_picture, path, kJpegQuality), QString());
+    const QByteArray old_bytes = read_file(path);
+    QVERIFY(old_bytes.size() > 100);
+
+    // Noise does not compress: far more than the room left.
+    QImage picture(300, 300, QImage::Format_RGB32);
+    uint32_t seed = 12345;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        picture.setPixel(x, y, 0xFF000000u | (seed >> 8));
+      }
+    disk.fill(2048);
+    const QString error = jpegsave(picture, path, kJpegQuality);
+    disk.make_room();
+
+    QVERIFY2(error.startsWith(QLatin1String(kJpegErrorPrefix)), qPrintable(error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(read_file(path), old_bytes);
+    QCOMPARE(disk.files(), QStringList{"sheet.jpg"});
+  }
+
+  // Quality 80 with the baseline tables: the quantisation tables in the file are the
+  // standard ones (JPEG Annex K) scaled for quality 80, for the saved picture and for the
+  // save command.
+  void jpeg_quality_is_80() {
+    static constexpr int kLuminance[64] = {
+        16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+        14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+        18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+        49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    static constexpr int kChrominance[64] = {
+        17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
+        99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+        99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+    // Quality 80 scales by 200 - 2 * 80 = 40 percent, rounded, at least 1.
+    QSet<QByteArray> expected;
+    for (const int* table : {kLuminance, kChrominance}) {
+      QByteArray scaled;
+      for (int i = 0; i < 64; ++i) scaled += char(std::clamp((table[i] * 40 + 50) / 100, 1, 255));
+      expected << scaled;
+    }
+
+    // The quantisation tables of a JPEG file, in natural order as stored (zig-zag order
+    // is the same for both sides of the comparison, so it is compared as stored).
+    auto tables = [](const QByteArray& jpeg) {
+      QSet<QByteArray> found;
+      for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+        if (uchar(jpeg[at]) != 0xFF) break;
+        const uchar marker = uchar(jpeg[at + 1]);
+        const int length = (uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]);
+        if (marker == 0xDB)
+          for (qsizetype t = at + 4; t + 65 <= at + 2 + length; t += 65)
+            found << jpeg.mid(t + 1, 64);
+        if (marker == 0xDA) break;
+        at += 2 + length;
+      }
+      return found;
+    };
+    auto natural = [](const QByteArray& stored) {
+      static constexpr int kZigzag[64] = {
+          0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+          41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+          30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+      QByteArray out(64, 0);
+      for (int i = 0; i < 64; ++i) out[kZigzag[i]] = stored[i];
+      return out;
+    };
+    QTemporaryDir dir;
+    const QImage picture = filled(32, 32, qRgb(10, 200, 30));
+    QCOMPARE(jpegsave(picture, dir.filePath("default.jpg")), QString());
+    platform::ScriptedDialogs dialogs;
+    dialogs.file_names.push_back(dir.filePath("command"));
+    QCOMPARE(save_picture_as_jpeg(picture, dialogs, dir.path()).status, JpegSaveResult::kSaved);
+    for (const QString& name : {QStringLiteral("default.jpg"), QStringLiteral("command.jpg")}) {
+      QSet<QByteArray> found;
+      for (const QByteArray& stored : tables(read_file(dir.filePath(name))))
+        found << natural(stored);
+      QCOMPARE(found, expected);
+    }
   }
 
   void jpegsave_of_an_empty_picture_is_an_error() {

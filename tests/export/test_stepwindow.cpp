@@ -43,7 +43,7 @@ class StepWindowTest : public QObject {
  private slots:
   void starts_empty_and_cycling() {
     TForm9 window;
-    QCOMPARE(window.windowTitle(), QStringLiteral("Step-by-step Stroke  Order"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Step-by-step Stroke Order"));
     QVERIFY(window.step_frames.empty());
     QCOMPARE(window.frame_index, 0);
     QVERIFY(window.Timer1->isActive());

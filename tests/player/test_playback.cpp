@@ -66,6 +66,30 @@ struct Rig {
   }
 };
 
+// Lays the non-white pixels of source over picture with source's top-left at `at`.
+void lay_over(QImage& picture, const QImage& source, QPoint at) {
+  for (int y = 0; y < source.height(); ++y)
+    for (int x = 0; x < source.width(); ++x) {
+      const QPoint to = at + QPoint(x, y);
+      if (!picture.rect().contains(to)) continue;
+      const QRgb pixel = source.pixel(x, y);
+      if ((pixel & 0xFFFFFF) != 0xFFFFFF) picture.setPixel(to, pixel);
+    }
+}
+
+// How many rows a horizontal line of the pen width covers, drawn on a canvas of its own.
+int reference_line_rows(int width) {
+  QImage picture(200, 200, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  platform::Canvas canvas(picture);
+  canvas.pen.width = width;
+  canvas.move_to(20, 100);
+  canvas.line_to(180, 100);
+  int rows = 0;
+  for (int y = 0; y < 200; ++y) rows += (picture.pixel(100, y) & 0xFFFFFF) != 0xFFFFFF;
+  return rows;
+}
+
 // Two strokes: (10,10)-(13,10) and (20,20)-(20,22).
 TObjList two_short_strokes() {
   return {point(10, 10), point(13, 10), end(), point(20, 20), point(20, 22), end()};
@@ -306,6 +330,159 @@ class PlaybackTest : public QObject {
     rig.player.reset();
     QVERIFY(timer.isNull());
     QCoreApplication::processEvents();
+  }
+
+  // A player told to go while the GIF's save dialog is open (a new character came) is
+  // deleted only once its end of play has returned, and the recording reaches the save
+  // whole.
+  void a_player_disposed_during_its_gif_save_lives_until_it_returns() {
+    Rig rig;
+    rig.player->capture_frames = true;
+    rig.start({point(10, 20), point(150, 20), end()});
+    QPointer<TAnimationPlayer> player = rig.player.release();
+    bool alive_under_dialog = false;
+    rig.host.during_gif = [&] {
+      player->stop_playback();
+      player->dispose();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      alive_under_dialog = !player.isNull();
+    };
+    while (player && player->playing) player->play_tick();
+    QVERIFY(alive_under_dialog);
+    QCOMPARE(rig.host.gif_requests, 1);
+    QVERIFY(rig.host.last_gif_frames.size() > 3);
+    for (const FrameRecord& f : rig.host.last_gif_frames)
+      QCOMPARE(f.picture.size(), QSize(200, 200));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(player.isNull());
+  }
+
+  // A redraw of the edit view in the pause after a stroke (the view menu's "閃爍棒", say)
+  // leaves the play alone: the control keeps the play's frame, and the next stroke starts
+  // with the pen up, without a line from the end of the last one.
+  void redraw_between_strokes_leaves_the_play_alone() {
+    Rig rig;
+    rig.host.pen_speed = 2;
+    rig.host.stroke_interval = 5;
+    rig.start({point(20, 40), point(80, 40), end(), point(20, 160), point(80, 160), end()});
+    TAnimationPlayer& p = *rig.player;
+    while (!(p.at_stroke_start && p.play_pos > 1)) p.play_tick();
+    const QImage frame = p.control_picture.copy();
+    p.show_flash_markers = !p.show_flash_markers;
+    p.refresh_view();
+    QCOMPARE(p.control_picture, frame);
+    rig.run_to_end();
+    // Stroke ends (80,40) and the next start (20,160): midway between them no ink.
+    QCOMPARE(colour_at(p.trace_picture, 50, 100), 0xFFFFFFu);
+    QCOMPARE(colour_at(p.control_picture, 50, 100), 0xFFFFFFu);
+    QCOMPARE(colour_at(p.trace_picture, 50, 160), 0u);
+  }
+
+  // Switching the grey base or the two colours during a play starts the play again with
+  // the new setting: armed for its first tick, nothing traced.
+  void toggling_a_switch_restarts_the_play_data() {
+    QTest::addColumn<bool>("two_colour");  // else the grey base
+    QTest::newRow("two colours") << true;
+    QTest::newRow("grey base") << false;
+  }
+  void toggling_a_switch_restarts_the_play() {
+    QFETCH(bool, two_colour);
+    Rig rig;
+    rig.player->stroke_list = split_into_strokes(two_short_strokes());
+    rig.player->raw_points = two_short_strokes();
+    rig.player->refresh_playback();
+    TAnimationPlayer& p = *rig.player;
+    for (int i = 0; i < 3; ++i) p.play_tick();
+    QVERIFY(p.play_pos > 3);
+    if (two_colour)
+      p.toggle_two_colour();
+    else
+      p.toggle_grey_base();
+    QVERIFY(p.playing);
+    QCOMPARE(p.play_pos, 0);
+    QVERIFY(p.playtimer->isActive());
+    QCOMPARE(p.playtimer->interval(), 1000);
+    QCOMPARE(p.two_colour_mode, two_colour);
+    QCOMPARE(p.grey_base, !two_colour);
+    QCOMPARE(colour_at(p.trace_picture, 11, 10), 0xFFFFFFu);
+    // The grey base shows the whole character at once, in grey.
+    QCOMPARE(colour_at(p.base_picture, 20, 21), two_colour ? 0xFFFFFFu : 0xBBBBBBu);
+  }
+
+  // Every frame a play presents is the base, with the trace over it and the pen over that
+  // with its bottom-left corner on the point just traced; what is recorded is what was
+  // presented, and the recoloured frame of two-colour mode is not recorded. One record a
+  // tick, so that every presented frame is seen.
+  void every_presented_frame_is_base_trace_and_pen_data() {
+    QTest::addColumn<TObjList>("raw");
+    QTest::addColumn<bool>("two_colour");
+    QTest::addColumn<bool>("show_pen");
+    QTest::addColumn<double>("pen_scale");
+    const TObjList two_strokes{point(20, 40, kLine, 3),  point(120, 60, kLine, 3),  end(),
+                               point(30, 150, kLine, 5), point(170, 150, kLine, 5), end()};
+    TStrokePoint marker = point(20, 40, kFlash, 0);
+    marker.flash_count = 2;
+    marker.fill_colour = 0x00FF00;
+    TObjList flashing = two_strokes;
+    flashing.insert(flashing.begin() + 3, {marker, end(kFlash)});
+    QTest::newRow("pen") << two_strokes << false << true << 1.0;
+    QTest::newRow("no pen") << two_strokes << false << false << 1.0;
+    QTest::newRow("two colours") << two_strokes << true << true << 1.0;
+    QTest::newRow("pen scale 2") << two_strokes << false << true << 2.0;
+    QTest::newRow("flashing stroke, two colours") << flashing << true << true << 1.0;
+  }
+  void every_presented_frame_is_base_trace_and_pen() {
+    QFETCH(TObjList, raw);
+    QFETCH(bool, two_colour);
+    QFETCH(bool, show_pen);
+    QFETCH(double, pen_scale);
+    Rig rig;
+    rig.host.pen_speed = 0;
+    rig.host.two_colour = two_colour;
+    rig.host.grey_base = true;
+    TAnimationPlayer& p = *rig.player;
+    QVERIFY(!p.pen_picture.isNull());
+    p.show_pen = show_pen;
+    p.pen_scale = pen_scale;
+    p.capture_frames = true;
+    p.capture_every = 1000;  // recorded: the first frame, the stroke ends, the flashes, the last
+    rig.start(raw);
+    const int records = int(p.play_list.size());
+    int presented = 0;
+    while (p.playing) {
+      const int counter = p.frame_counter;
+      const std::size_t recorded = p.frames.size();
+      p.play_tick();
+      if (!p.playing || p.frame_counter == counter) continue;
+      ++presented;
+      const TStrokePoint& played = p.play_list[std::size_t(p.current_point)];
+      const QString where = QStringLiteral("record %1").arg(p.current_point);
+      const bool flash = played.kind == kFlashFrame && !played.is_stroke_end();
+      QCOMPARE(p.frame_counter, counter + 1);
+      if (!played.is_stroke_end() && !flash)
+        QCOMPARE(QPoint(p.pen_x, p.pen_y), QPoint(qRound(played.x), qRound(played.y)));
+      QImage expected = p.base_picture.convertToFormat(QImage::Format_RGB32);
+      lay_over(expected, p.trace_picture, {0, 0});
+      if (show_pen) lay_over(expected, p.pen_picture, {p.pen_x, p.pen_y - p.pen_picture.height()});
+      QVERIFY2(p.control_picture.convertToFormat(QImage::Format_RGB32) == expected,
+               qPrintable(where));
+      if (p.frames.size() > recorded)
+        QVERIFY2(p.frames.back().picture.convertToFormat(QImage::Format_RGB32) == expected,
+                 qPrintable(where));
+      const bool last_record = p.play_pos >= records - 1;
+      if (played.is_stroke_end() && two_colour && !last_record)
+        QVERIFY2(p.frames.size() == recorded, qPrintable(where + ": recoloured frame recorded"));
+      const bool last_of_stroke = std::size_t(p.current_point + 2) < p.play_list.size() &&
+                                  p.play_list[std::size_t(p.current_point + 2)].is_stroke_end() &&
+                                  !played.is_stroke_end() && !flash;
+      if (last_of_stroke || flash)
+        QVERIFY2(p.frames.size() == recorded + 1, qPrintable(where + ": not recorded"));
+    }
+    QVERIFY(presented > 100);
+    // The pens drawn at pen_scale: the second stroke's line is round(5 x scale) rows thick.
+    int ink_rows = 0;
+    for (int y = 130; y < 170; ++y) ink_rows += colour_at(p.trace_picture, 100, y) != 0xFFFFFFu;
+    QCOMPARE(ink_rows, reference_line_rows(qRound(5 * pen_scale)));
   }
 
   void grey_base_shows_the_whole_character_first() {

@@ -363,12 +363,13 @@ void TestRendering::a_curve_of_two_control_points_draws_nothing() {
   p.refresh_view();
   QCOMPARE(p.control_picture, p.base_picture);
 
-  // The run stops on its stroke end and lifts the pen.
+  // The run stops on its stroke end. The edit view lifts its own pen, not the play's: a
+  // redraw in the middle of a play must not change where the play's next stroke starts.
   std::size_t index = 0;
   p.at_stroke_start = false;
   p.draw_curve_run(p.stroke_list.strokes[0], index);
   QCOMPARE(index, std::size_t(2));
-  QVERIFY(p.at_stroke_start);
+  QVERIFY(!p.at_stroke_start);
 }
 
 void TestRendering::curve_step_data() {

@@ -3,12 +3,13 @@
 // applications folder all in a temporary home; the questions and messages go through
 // ScriptedDialogs. Smaller packages made here cover the failures and the removal's limits.
 
+#include "full_disk.h"
 #include "package/package_writer.h"
 #include "platform/dialogs.h"
+#include "settings/lang_table.h"
 #include "setup/install_records.h"
 #include "setup/installer_window.h"
 #include "setup/package_index.h"
-#include "shell/lang_table.h"
 #include "test_files.h"
 
 #include <QDir>
@@ -156,6 +157,8 @@ class TestInstall : public QObject {
   void removalWithoutInstallation();
   void chooseAgainAfterFolderFailure();
   void damagedPackageEndsWithoutRecords();
+  void fullDiskIsNotComplete_data();
+  void fullDiskIsNotComplete();
   void closingWhileUnpackingRecordsNothing();
 };
 
@@ -467,6 +470,64 @@ void TestInstall::damagedPackageEndsWithoutRecords() {
   QVERIFY(!QFileInfo::exists(home.path("dest")));
   QCOMPARE(home.setting("pmarsh1.0/installation path"), QString());
   QCOMPARE(home.shortcuts(), QStringList());
+}
+
+// A full disk: the one message names the file and the reason; no "007", no records, no
+// shortcuts, nothing left in the destination; the buttons come back, and once there is
+// room the same installation goes through.
+void TestInstall::fullDiskIsNotComplete_data() {
+  QTest::addColumn<QByteArray>("tmpfs");  // mount options of a tmpfs on the destination
+  QTest::addColumn<int>("size_limit");    // bytes a file may grow to; 0: no limit
+  QTest::addColumn<int>("error");
+  QTest::newRow("tmpfs without space") << QByteArray("size=64k") << 0 << int(ENOSPC);
+  QTest::newRow("file size limit") << QByteArray() << 64 * 1024 << int(EFBIG);
+}
+
+void TestInstall::fullDiskIsNotComplete() {
+  QFETCH(QByteArray, tmpfs);
+  QFETCH(int, size_limit);
+  QFETCH(int, error);
+  Home home;
+  QList<QPair<QString, QByteArray>> files = kSmallPackage;
+  files.insert(1, {"data/big.dat", QByteArray(200 * 1024, 'b')});
+  home.make_installer(files);
+  const QString destination = home.path("dest");
+  const QString folder = destination + u'/' + kSubfolder;
+  std::optional<SmallTmpfs> disk;
+  if (!tmpfs.isEmpty()) {
+    disk.emplace(destination, tmpfs);
+    if (!disk->mounted()) QSKIP("a tmpfs cannot be mounted here");
+  }
+  platform::ScriptedDialogs dialogs;
+  auto w = home.window(dialogs);
+  w->destination = destination;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (size_limit > 0) limit.emplace(size_limit);
+    QVERIFY(Home::run_install(*w));
+  }
+
+  QCOMPARE(dialogs.shown.size(), 1);
+  const QString message = dialogs.shown[0];
+  QVERIFY2(message.startsWith("錯誤: " + folder + "data/big.dat: " + qt_error_string(error)),
+           qPrintable(message));
+  QVERIFY(!w->ended);
+  QCOMPARE(home.setting("pmarsh1.0/installation path"), QString());
+  QCOMPARE(home.setting("Uninstall/scrivano/DisplayName"), QString());
+  QCOMPARE(home.shortcuts(), QStringList());
+  QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+           QStringList());
+  QVERIFY(w->Button4->isEnabled() && w->Button5->isEnabled() && w->Button6->isEnabled());
+  QCOMPARE(w->destination, destination);
+
+  // Room again: the same installation, started again, completes.
+  disk.reset();
+  QVERIFY(Home::run_install(*w));
+  QCOMPARE(dialogs.shown.last(), text("007"));
+  QVERIFY(w->ended);
+  QCOMPARE(read_file(folder + "data/big.dat").size(), 200 * 1024);
+  QCOMPARE(uninstall_lines(folder).size(), files.size());
+  QCOMPARE(home.shortcuts().size(), 2);
 }
 
 // Closing the window while the worker unpacks stops it; whatever it wrote stays, and no

@@ -2,6 +2,7 @@
 // installed files, and the package as outside input (names that would leave the install
 // folder, damaged sizes, missing files), on small packages made by each test.
 
+#include "full_disk.h"
 #include "package/package_writer.h"
 #include "setup/depackaging.h"
 #include "setup/package_index.h"
@@ -28,6 +29,7 @@ struct Entry {
 
 using Entries = QList<Entry>;
 using Files = QMap<QString, QByteArray>;  // path below the install folder -> contents
+using Links = QMap<QString, QString>;     // name in the install folder -> target below the root
 
 class Recorder : public installer::UnpackObserver {
  public:
@@ -51,6 +53,37 @@ Files files_below(const QString& folder) {
   Files files;
   const QDir root(folder);
   QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(root.relativeFilePath(path), read_file(path));
+  }
+  return files;
+}
+
+// Everything below folder, folders and links included, by its path relative to it: a
+// file's contents, "<folder>" or "<link to …>". Links are not followed.
+Files tree_below(const QString& folder) {
+  Files tree;
+  const QDir root(folder);
+  QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info(path);
+    tree.insert(root.relativeFilePath(path), info.isSymLink()
+                                                 ? "<link to " + info.symLinkTarget().toUtf8() + ">"
+                                             : info.isDir() ? QByteArray("<folder>")
+                                                            : read_file(path));
+  }
+  return tree;
+}
+
+// The regular files below folder (links left out), by their relative paths.
+Files real_files_below(const QString& folder) {
+  Files files;
+  const QDir root(folder);
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                  QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     files.insert(root.relativeFilePath(path), read_file(path));
@@ -109,6 +142,14 @@ class Fixture {
 
   QString path(const QString& name) const { return root_.filePath(name); }
 
+  // Everything below the temporary root but the package, links and folders included.
+  Files whole_tree() const {
+    Files tree = tree_below(root_.path());
+    for (const QString& name : tree.keys())
+      if (name.startsWith(QStringLiteral("installer"))) tree.remove(name);
+    return tree;
+  }
+
   QString installer_dir, destination, install_folder;
 
  private:
@@ -123,6 +164,7 @@ Entry entry(const char* folder, const char* name, const QByteArray& contents) {
 
 Q_DECLARE_METATYPE(Entries)
 Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(Links)
 
 class TestPackage : public QObject {
   Q_OBJECT
@@ -136,13 +178,14 @@ class TestPackage : public QObject {
   void progressPicturesAndPermissions();
   void refusedRecords_data();
   void refusedRecords();
+  void linksDoNotLeadOut_data();
   void linksDoNotLeadOut();
   void damagedPackage_data();
   void damagedPackage();
   void installFolderCannotBeMade_data();
   void installFolderCannotBeMade();
-  void subfolderCannotBeMade();
-  void fileCannotBeCreated();
+  void failedWriteTakesEverythingBack_data();
+  void failedWriteTakesEverythingBack();
   void stopBetweenFiles();
 };
 
@@ -295,6 +338,9 @@ void TestPackage::refusedRecords_data() {
                                             "\xff\xfe"
                                             "evil");
   QTest::newRow("NUL in the name") << QByteArray("") << QByteArray("evil\0.txt", 9);
+  // The list is written while the files are unpacked: an entry may not take its place.
+  QTest::newRow("the list's own name") << QByteArray("") << QByteArray("uninstall.dat");
+  QTest::newRow("the list's own name, dotted") << QByteArray(".\\") << QByteArray("uninstall.dat");
 }
 
 void TestPackage::refusedRecords() {
@@ -324,26 +370,71 @@ void TestPackage::refusedRecords() {
   QVERIFY(!QFile::exists(QStringLiteral("/tmp/elsewhere/evil")));
 }
 
-// A link already in the install folder cannot carry a file out of it: a linked folder is
-// refused, a linked file is replaced by the real file and its target stays untouched.
+// A link already in the install folder carries no folder and no file out of it, nor back
+// into it: each record that meets one is refused and nothing outside the install folder
+// changes. A link where a file goes is replaced by the file, its target untouched.
+void TestPackage::linksDoNotLeadOut_data() {
+  QTest::addColumn<Links>("links");
+  QTest::addColumn<Entries>("entries");
+  QTest::addColumn<int>("refused");
+  QTest::addColumn<Files>("installed");  // the regular files of the install folder after it
+
+  const QByteArray list = "uninstall.dat";
+  QTest::newRow("new folders below a linked folder")
+      << Links{{"linked", "outside"}}
+      << Entries{entry("linked/new/deeper/", "f", "x"), entry("", "ok", "ok")} << 1
+      << Files{{"ok", "ok"}};
+  QTest::newRow("a file in a linked folder")
+      << Links{{"linked", "outside"}} << Entries{entry("linked/", "victim", "overwritten!")} << 1
+      << Files{};
+  QTest::newRow("a dangling link to a folder not made yet")
+      << Links{{"dangling", "outside/not-yet"}} << Entries{entry("dangling/x/", "f", "x")} << 1
+      << Files{};
+  QTest::newRow("a link back into the install folder, onto the list")
+      << Links{{"loop", "dest/mvtech/scrivano"}}
+      << Entries{entry("loop/", "uninstall.dat", "package bytes"), entry("", "ok", "ok")} << 1
+      << Files{{"ok", "ok"}};
+  QTest::newRow("a link to a folder inside") << Links{{"inner", "dest/mvtech/scrivano/real"}}
+                                             << Entries{entry("inner/", "f", "x")} << 1 << Files{};
+  QTest::newRow("a linked file is replaced")
+      << Links{{"scrivano", "outside/victim"}} << Entries{entry("", "scrivano", "program")} << 0
+      << Files{{"scrivano", "program"}};
+}
+
 void TestPackage::linksDoNotLeadOut() {
+  QFETCH(Links, links);
+  QFETCH(Entries, entries);
+  QFETCH(int, refused);
+  QFETCH(Files, installed);
   Fixture f;
-  QVERIFY(QDir().mkpath(f.install_folder));
-  QVERIFY(QDir().mkpath(f.path("outside")));
+  QVERIFY(QDir().mkpath(f.install_folder + "real"));
   QVERIFY(write_file(f.path("outside/victim"), "keep me"));
-  QVERIFY(QFile::link(f.path("outside"), f.install_folder + "linked"));
-  QVERIFY(QFile::link(f.path("outside/victim"), f.install_folder + "scrivano"));
-  f.write_package({entry("linked/", "victim", "overwritten!"), entry("", "scrivano", "program")});
+  for (auto link = links.cbegin(); link != links.cend(); ++link)
+    QVERIFY(QFile::link(f.path(link.value()), f.install_folder + link.key()));
+  f.write_package(entries);
+  // Everything outside the install folder, as it is before the unpacking.
+  const auto outside = [&f] {
+    Files tree = f.whole_tree();
+    for (const QString& name : tree.keys())
+      if (name.startsWith(QStringLiteral("dest/mvtech/scrivano/"))) tree.remove(name);
+    return tree;
+  };
+  const Files before = outside();
   Recorder recorder;
   const UnpackResult result = f.unpack(recorder);
 
   QCOMPARE(result.outcome, UnpackOutcome::complete);
-  QCOMPARE(recorder.messages.size(), 1);
-  QVERIFY(recorder.messages[0].contains(QStringLiteral("linked/victim")));
-  QCOMPARE(read_file(f.path("outside/victim")), QByteArray("keep me"));
-  QVERIFY(!QFileInfo(f.install_folder + "scrivano").isSymLink());
-  QCOMPARE(read_file(f.install_folder + "scrivano"), QByteArray("program"));
-  QCOMPARE(f.uninstall_lines(), QStringList({f.install_folder + "scrivano"}));
+  QCOMPARE(result.skipped, refused);
+  QCOMPARE(recorder.messages.size(), refused);
+  for (const QString& message : recorder.messages)
+    QVERIFY2(message.contains(QStringLiteral("symbolic link")), qPrintable(message));
+  QCOMPARE(outside(), before);
+  Files files = real_files_below(f.install_folder);
+  QStringList listed;
+  for (const QString& name : installed.keys()) listed << f.install_folder + name;
+  QCOMPARE(files.take(installer::kUninstallList),
+           listed.isEmpty() ? QByteArray() : (listed.join("\r\n") + "\r\n").toUtf8());
+  QCOMPARE(files, installed);
 }
 
 // A damaged package is found before anything is written: no install folder, no list.
@@ -417,34 +508,81 @@ void TestPackage::installFolderCannotBeMade() {
   QVERIFY(!QFileInfo::exists(f.install_folder + "a"));
 }
 
-// "012" folder "013": the installer ends, what was written stays listed.
-void TestPackage::subfolderCannotBeMade() {
-  Fixture f;
-  f.write_package(
-      {entry("", "data", "a file"), entry("data/", "inside", "x"), entry("", "later", "y")});
-  Recorder recorder;
-  const UnpackResult result = f.unpack(recorder);
+// Any folder, file or list that cannot be written fails the whole unpacking: one message
+// names what failed and why (never "Unknown error"), and everything is as it was before:
+// no file, no folder it made, and an earlier installation's list untouched. Full disks
+// are a small tmpfs (skipped without the right to mount) and a file size limit.
+void TestPackage::failedWriteTakesEverythingBack_data() {
+  QTest::addColumn<Entries>("entries");
+  QTest::addColumn<QByteArray>("tmpfs");  // mount options of a tmpfs on dest/; empty: none
+  QTest::addColumn<int>("size_limit");    // bytes a file may grow to; 0: no limit
+  QTest::addColumn<bool>("earlier");      // an earlier installation with its list
+  QTest::addColumn<QString>("fails_at");  // below the install folder
+  QTest::addColumn<int>("error");         // errno of the reason given
 
-  QCOMPARE(result.outcome, UnpackOutcome::subfolder_failed);
-  QCOMPARE(recorder.messages, QStringList{"012 text " + f.install_folder + "data/ 013 text"});
-  QCOMPARE(f.uninstall_lines(), QStringList{f.install_folder + "data"});
-  QVERIFY(!QFileInfo::exists(f.install_folder + "later"));
-  QVERIFY(!recorder.pictures.contains(installer::kInstalledPicture));
+  const QByteArray big(100 * 1024, 'b');
+  QTest::newRow("a file where a folder goes")
+      << Entries{entry("", "data", "a file"), entry("data/", "inside", "x"),
+                 entry("", "later", "y")}
+      << QByteArray() << 0 << false << "data/" << int(ENOTDIR);
+  QTest::newRow("a folder where a file goes")
+      << Entries{entry("taken/", "x", "1"), entry("", "taken", "not this"), entry("", "n", "n")}
+      << QByteArray() << 0 << true << "taken" << int(EISDIR);
+  QTest::newRow("file size limit")
+      << Entries{entry("", "small", "s"), entry("bin/", "big", big), entry("", "after", "a")}
+      << QByteArray() << 64 * 1024 << true << "bin/big" << int(EFBIG);
+  QTest::newRow("tmpfs without space")
+      << Entries{entry("", "small", "s"), entry("data/", "big", big + big)}
+      << QByteArray("size=64k") << 0 << false << "data/big" << int(ENOSPC);
+  QTest::newRow("tmpfs without space, earlier installation")
+      << Entries{entry("", "small", "s"), entry("data/", "big", big + big)}
+      << QByteArray("size=64k") << 0 << true << "data/big" << int(ENOSPC);
+  // The root, mvtech/, scrivano/, the new list and "small" take the five inodes.
+  QTest::newRow("tmpfs without inodes")
+      << Entries{entry("", "small", "s"), entry("data/", "f", "f")} << QByteArray("nr_inodes=5")
+      << 0 << false << "data/" << int(ENOSPC);
 }
 
-// "錯誤: " and the path; the entry's bytes are passed over and the next entry is whole.
-void TestPackage::fileCannotBeCreated() {
+void TestPackage::failedWriteTakesEverythingBack() {
+  QFETCH(Entries, entries);
+  QFETCH(QByteArray, tmpfs);
+  QFETCH(int, size_limit);
+  QFETCH(bool, earlier);
+  QFETCH(QString, fails_at);
+  QFETCH(int, error);
   Fixture f;
-  f.write_package(
-      {entry("taken/", "x", "1"), entry("", "taken", "not this"), entry("", "next", "next bytes")});
+  f.write_package(entries);
+  std::optional<SmallTmpfs> disk;
+  if (!tmpfs.isEmpty()) {
+    disk.emplace(f.destination, tmpfs);
+    if (!disk->mounted()) QSKIP("a tmpfs cannot be mounted here");
+  }
+  if (earlier) {
+    QVERIFY(write_file(f.install_folder + installer::kUninstallList,
+                       (f.install_folder + "kept.txt\r\n").toUtf8()));
+    QVERIFY(write_file(f.install_folder + "kept.txt", "earlier"));
+  }
+  const Files before = f.whole_tree();
   Recorder recorder;
-  const UnpackResult result = f.unpack(recorder);
+  UnpackResult result;
+  {
+    std::optional<FileSizeLimit> limit;
+    if (size_limit > 0) limit.emplace(size_limit);
+    result = f.unpack(recorder);
+  }
 
-  QCOMPARE(result.outcome, UnpackOutcome::complete);
-  QCOMPARE(recorder.messages, QStringList{QStringLiteral("錯誤: ") + f.install_folder + "taken"});
-  QCOMPARE(read_file(f.install_folder + "next"), QByteArray("next bytes"));
-  QCOMPARE(f.uninstall_lines(),
-           QStringList({f.install_folder + "taken/x", f.install_folder + "next"}));
+  QCOMPARE(result.outcome, UnpackOutcome::write_failed);
+  QCOMPARE(recorder.messages.size(), 1);
+  const QString message = recorder.messages[0];
+  const QString named = fails_at.endsWith(u'/')
+                            ? "012 text " + f.install_folder + fails_at + " 013 text\n"
+                            : "錯誤: " + f.install_folder + fails_at + ": ";
+  QVERIFY2(message.startsWith(named + qt_error_string(error)), qPrintable(message));
+  QVERIFY2(!message.contains(QStringLiteral("Unknown error")), qPrintable(message));
+  QVERIFY2(message.contains(QStringLiteral("not complete")), qPrintable(message));
+  QCOMPARE(f.whole_tree(), before);
+  QVERIFY(result.installed.isEmpty());
+  QVERIFY(!recorder.pictures.contains(installer::kInstalledPicture));
 }
 
 // A stop asked for between two files ends the unpacking there; the list keeps what was

@@ -2,18 +2,25 @@
 // changes the character, and the text the window puts there itself is not taken as a copy.
 // Runs under a virtual X server (xvfb-run) with the xcb platform.
 
+#include "platform/clipboard_reader.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
 #include "window_home.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+#ifdef VEMO_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -56,6 +63,15 @@ QString copy_in_other_client(const QString& text) {
   return QString();
 }
 
+// A copy in another client, and the window's reading of its text.
+QString copy_and_wait_for_the_text(TForm1& w, const QString& text) {
+  QSignalSpy read(w.clipboard_reader, &platform::ClipboardReader::text_read);
+  const QString error = copy_in_other_client(text);
+  if (!error.isEmpty()) return error;
+  if (read.isEmpty() && !read.wait(5000)) return QStringLiteral("the text was not read");
+  return QString();
+}
+
 }  // namespace
 
 class TestClipboard : public QObject {
@@ -77,7 +93,7 @@ class TestClipboard : public QObject {
     auto w = home.start();
     QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
     QCOMPARE(w->current_zi_unicode, u"好"_qs);
-    QCOMPARE(w->read_clipboard_text(), u"好"_qs);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"好"_qs);
     QByteArray seen_by_other;
     const QString error =
         run_xclip({"-selection", "clipboard", "-o"}, QByteArray(), &seen_by_other);
@@ -95,7 +111,7 @@ class TestClipboard : public QObject {
 
     // The same text from another program is a copy.
     home.dialogs.answers = {false};
-    QVERIFY2(copy_in_other_client(u"你"_qs).isEmpty(), "copying");
+    QVERIFY2(copy_and_wait_for_the_text(*w, u"你"_qs).isEmpty(), "copying");
     QCOMPARE(home.dialogs.shown, QStringList{w->get_lang_text("1001")});
     QCOMPARE(w->current_zi_unicode, u"你"_qs);
     QVERIFY(!w->strokes_modified);
@@ -119,10 +135,10 @@ class TestClipboard : public QObject {
     auto w = home.start();
     QCOMPARE(w->current_zi_unicode, u"好"_qs);
 
-    const QString error = copy_in_other_client(text);
+    const QString error = copy_and_wait_for_the_text(*w, text);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    QCOMPARE(w->read_clipboard_text(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
     QCOMPARE(w->current_zi_unicode, shown);
     if (shown != u"好"_qs) QCOMPARE(w->zi_inputfield1->text(), shown);
     QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
@@ -136,7 +152,7 @@ class TestClipboard : public QObject {
     w->strokes_modified = true;
     home.dialogs.answers = {true};
 
-    const QString error = copy_in_other_client(u"你"_qs);
+    const QString error = copy_and_wait_for_the_text(*w, u"你"_qs);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     QCOMPARE(home.dialogs.shown, (QStringList{w->get_lang_text("1001"), w->get_lang_text("1002")}));
@@ -144,6 +160,73 @@ class TestClipboard : public QObject {
     QCOMPARE(w->current_zi_unicode, u"你"_qs);
     QVERIFY(!w->strokes_modified);
   }
+
+  // Copies while the question "1001" is open (the second one as a clipboard manager makes
+  // it, taking the copy again): one question, the strokes it asked about saved under their
+  // own character, and the pad on the last copy.
+  void copies_while_the_question_is_open() {
+    Home home;
+    auto w = home.start();
+    w->strokes_modified = true;
+    home.dialogs.answers = {true};
+    QString error_under_question;
+    home.dialogs.while_open.push_back([&] {
+      error_under_question = copy_and_wait_for_the_text(*w, u"永"_qs);
+      if (error_under_question.isEmpty())
+        error_under_question = copy_and_wait_for_the_text(*w, u"永"_qs);
+    });
+    const QString error = copy_and_wait_for_the_text(*w, u"你"_qs);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(error_under_question.isEmpty(), qPrintable(error_under_question));
+    QTRY_COMPARE(w->current_zi_unicode, u"永"_qs);
+
+    QCOMPARE(home.dialogs.shown, (QStringList{w->get_lang_text("1001"), w->get_lang_text("1002")}));
+    QCOMPARE(QDir(w->udefined_dir).entryList(QDir::Files), QStringList{"597D.wrt"});
+    QVERIFY(!w->strokes_modified);
+  }
+
+#ifdef VEMO_HAVE_XCB
+  // A program that takes the clipboard and never answers a request for its text: the
+  // window asks and goes on at once, nothing changes, and the next copy by a program that
+  // answers is shown.
+  void holder_that_never_answers() {
+    Home home;
+    auto w = home.start();
+    QVERIFY(w->clipboard_reader && w->clipboard_reader->asks_other_programs());
+
+    xcb_connection_t* holder = xcb_connect(nullptr, nullptr);
+    QVERIFY(holder && !xcb_connection_has_error(holder));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(holder)).data;
+    const xcb_window_t window = xcb_generate_id(holder);
+    xcb_create_window(holder, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(holder, xcb_intern_atom(holder, 0, 9, "CLIPBOARD"), nullptr);
+    QVERIFY(atom);
+    const xcb_atom_t clipboard = atom->atom;
+    free(atom);
+
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    xcb_set_selection_owner(holder, window, clipboard, XCB_CURRENT_TIME);
+    xcb_flush(holder);
+    // The window's own handler runs first; a handler that waited for the holder would
+    // keep this notice from arriving in time.
+    QVERIFY(changed.wait(5000));
+    QElapsedTimer handler;
+    handler.start();
+    w->clipboard_changed();
+    QVERIFY2(handler.elapsed() < 200, qPrintable(QString::number(handler.elapsed())));
+
+    QTest::qWait(3 * platform::ClipboardReader::kWaitMs);
+    QCOMPARE(w->current_zi_unicode, u"好"_qs);
+    QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
+
+    const QString error = copy_and_wait_for_the_text(*w, u"永"_qs);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(w->current_zi_unicode, u"永"_qs);
+    xcb_disconnect(holder);
+  }
+#endif
 };
 
 QTEST_MAIN(TestClipboard)

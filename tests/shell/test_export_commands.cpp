@@ -118,6 +118,63 @@ class ExportCommandsTest : public QObject {
     if (!identified.isEmpty()) QVERIFY2(identified.contains("JPEG"), qPrintable(identified));
   }
 
+  // The sheet shows the strokes as the pad shows them: a stroke recoloured red is red in the
+  // step-by-step window and in the JPEG. A command given in the middle of a play that
+  // records a GIF stops the play first, so no second dialog opens over the sheet's.
+  void sheet_shows_the_edited_strokes_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("step-by-step window") << false << false;
+    QTest::newRow("JPEG") << true << false;
+    QTest::newRow("step-by-step window during a play") << false << true;
+    QTest::newRow("JPEG during a play") << true << true;
+  }
+  void sheet_shows_the_edited_strokes() {
+    QFETCH(bool, save);
+    QFETCH(bool, playing);
+    Rig rig;
+    TForm1& w = *rig.window;
+    w.config_rec.stroke_colour_mode = 0;  // the strokes' own colours
+    // The first stroke is made of line runs joined by join marks: every run turns red.
+    const TLines& entries = w.pad_player->stroke_list.strokes;
+    for (int i = 0; i < int(entries.size()); ++i) {
+      w.pad_player->selected_stroke = i;
+      w.pad_player->set_selection_colour(0x0000FF);  // red, 0x00BBGGRR
+      if (entries[i].empty() || entries[i].back().kind != kJoin) break;
+    }
+    QVERIFY(w.strokes_modified);
+    if (playing) {
+      w.Gif1->trigger();
+      w.pad_player->refresh_playback();
+      for (int i = 0; i < 40; ++i) w.pad_player->play_tick();
+      QVERIFY(w.pad_player->playing);
+    }
+
+    QImage sheet;
+    if (save) {
+      rig.dialogs.file_names.push_back(rig.output.filePath("sheet"));
+      w.N28->trigger();
+      sheet = QImage(rig.output.filePath("sheet.jpg"));
+    } else {
+      w.N39->trigger();
+      QVERIFY(w.step_window);
+      sheet = w.step_window->Image1->picture();
+    }
+    QVERIFY(!sheet.isNull());
+    int red = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+      for (int x = 0; x < sheet.width(); ++x) {
+        const QColor c = sheet.pixelColor(x, y);
+        if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++red;
+      }
+    QVERIFY2(red > 50, qPrintable(QString::number(red)));
+    QVERIFY(!w.strokes_modified);
+    QVERIFY(!w.pad_player->playing);
+    // Only the sheet's own dialog, and no recording of a play that did not end.
+    QCOMPARE(rig.dialogs.shown.size(), save ? 1 : 0);
+    QVERIFY(QDir(rig.output.path()).entryList({"*.gif"}, QDir::Files).isEmpty());
+  }
+
   void play_recorded_as_gif_data() {
     QTest::addColumn<bool>("half");
     QTest::addColumn<int>("side");

@@ -59,6 +59,7 @@ class TestIntake : public QObject {
 
  private:
   QTemporaryDir folder_;
+  QSet<QByteArray> real_keys_[2];  // the real index's Big5 and GB keys with ".wrt"
 
   // The real index lookup on the fixture, recording the modes tried.
   IntakeChoice lookup(const QString& text, int mode, bool autodetect, int code_page,
@@ -95,6 +96,15 @@ class TestIntake : public QObject {
     QFile file(folder_.filePath("strokes-idx.dat"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(index), index.size());
+
+    QFile real(QStringLiteral(VEMO_PROGRAM_DIR "/strokes-idx.dat"));
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    const QByteArray all = real.readAll();
+    for (qsizetype at = 0; at + kIndexRecordSize <= all.size(); at += kIndexRecordSize) {
+      const IndexRecord record = decode_index_record(all.constData() + at);
+      if (!record.key_trad.isEmpty()) real_keys_[0].insert(record.key_trad);
+      if (!record.key_simp.isEmpty()) real_keys_[1].insert(record.key_simp);
+    }
   }
 
   void intake_data() {
@@ -138,15 +148,19 @@ class TestIntake : public QObject {
         << u"你"_qs << 3 << false << cp950 << true << big5(u"你"_qs) << 3;
     QTest::newRow("mode 5 on cp 936 uses the GB key")
         << u"好"_qs << 5 << false << cp936 << true << gbk(u"好"_qs) << 5;
-    QTest::newRow("mode 5 on UTF-8: the UTF-8 form is not stored")
-        << u"你"_qs << 5 << false << utf8 << false << u"你"_qs.toUtf8() << 5;
+    QTest::newRow("GB entry on UTF-8 takes the text as GB")
+        << u"你"_qs << 5 << false << utf8 << true << gbk(u"你"_qs) << 5;
+    QTest::newRow("Big 5 entry on UTF-8 takes the text as Big5")
+        << u"們"_qs << 4 << false << utf8 << true << big5(u"們"_qs) << 4;
+    QTest::newRow("GB entry on cp 950: Big5 bytes are no GB key")
+        << u"你"_qs << 5 << false << cp950 << false << big5(u"你"_qs) << 5;
     QTest::newRow("GB-only character in Big5 mode is ?")
         << u"们"_qs << 1 << false << cp950 << false << QByteArray("?") << 1;
 
     QTest::newRow("autodetect on cp 950 finds GB-only character as GBK")
         << u"们"_qs << 4 << true << cp950 << true << gbk(u"们"_qs) << 2;
     QTest::newRow("autodetect on UTF-8 falls to GBK")
-        << u"你"_qs << 5 << true << utf8 << true << gbk(u"你"_qs) << 2;
+        << u"们"_qs << 4 << true << utf8 << true << gbk(u"们"_qs) << 2;
     QTest::newRow("autodetect falls to Big5 for a Big5-only entry")
         << u"們"_qs << 5 << true << cp936 << true << big5(u"們"_qs) << 1;
     QTest::newRow("autodetect without a match ends in mode 4")
@@ -180,7 +194,8 @@ class TestIntake : public QObject {
     QList<int> tried;
     IntakeChoice choice = lookup(u"们"_qs, 1, true, platform::kBig5, &tried);
     QVERIFY(choice.found);
-    QCOMPARE(tried, (QList<int>{1, 2}));
+    // Big5 has no 们: its form "?" is not looked up.
+    QCOMPARE(tried, (QList<int>{2}));
 
     tried.clear();
     choice = lookup(u"你"_qs, choice.encoding_mode, true, platform::kBig5, &tried);
@@ -191,14 +206,67 @@ class TestIntake : public QObject {
     tried.clear();
     choice = lookup(u"鬱"_qs, choice.encoding_mode, true, platform::kBig5, &tried);
     QVERIFY(!choice.found);
-    QCOMPARE(tried, (QList<int>{2, 2, 1, 5, 4}));
+    // Tried in every mode; mode 5 on cp 950 would compare Big5 bytes with the GB keys and is
+    // not looked up.
+    QCOMPARE(choice.encoding_mode, 4);
+    QCOMPARE(tried, (QList<int>{2, 2, 1, 4}));
+  }
+
+  // Latin, Greek, Cyrillic and symbol characters against the real index, in every system
+  // code page and every encoding entry: none of them may come out as a Chinese character
+  // (the UTF-8 of "é" is the GBK key of 茅, the Big5 of "д" a Big5 key in a GBK system...).
+  void non_chinese_never_found_data() {
+    QTest::addColumn<int>("code_page");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("autodetect");
+    QTest::addColumn<QString>("text");
+    const struct {
+      const char* name;
+      int code_page;
+    } systems[] = {
+        {"UTF-8", platform::kUtf8}, {"cp 950", platform::kBig5}, {"cp 936", platform::kGbk}};
+    const struct {
+      const char* name;
+      int mode;
+      bool autodetect;
+    } entries[] = {{"Autodetect", 2, true},
+                   {"Unicode (Traditional)", 1, false},
+                   {"Unicode (Simplified)", 2, false},
+                   {"Big 5", 4, false},
+                   {"GB", 5, false},
+                   {"n61", 3, false}};
+    const QString characters = u"éèàçüöäßñøåÉæœ¿¡αβγΩπджяЩб°©€£§±×÷µ…—“→½"_qs;
+    for (const auto& system : systems)
+      for (const auto& entry : entries)
+        for (QChar c : characters)
+          QTest::addRow("%s, %s, %s", system.name, entry.name, qPrintable(QString(c)))
+              << system.code_page << entry.mode << entry.autodetect << (QString(c) + u"C"_qs);
+  }
+
+  void non_chinese_never_found() {
+    QFETCH(int, code_page);
+    QFETCH(int, mode);
+    QFETCH(bool, autodetect);
+    QFETCH(QString, text);
+    QVERIFY(!real_keys_[0].isEmpty() && !real_keys_[1].isEmpty());
+    QList<QByteArray> matched;
+    const IntakeChoice choice = choose_database_form(
+        first_character(text), mode, autodetect, code_page,
+        [&](const QByteArray& key, int key_mode) {
+          const bool found =
+              real_keys_[key_field_for_mode(key_mode) == KeyField::Simp].contains(key);
+          if (found) matched << key;
+          return found;
+        });
+    QVERIFY2(!choice.found, matched.isEmpty() ? "" : matched.first().toHex().constData());
   }
 
   void autodetect_off_tries_only_the_current_mode() {
     QList<int> tried;
     const IntakeChoice choice = lookup(u"们"_qs, 1, false, platform::kBig5, &tried);
     QVERIFY(!choice.found);
-    QCOMPARE(tried, QList<int>{1});
+    QCOMPARE(choice.encoding_mode, 1);
+    QVERIFY(tried.isEmpty());  // "?" is not 们's form: nothing to look up
   }
 
   void first_character_rules_data() {
@@ -394,8 +462,12 @@ class TestIntake : public QObject {
     const int cp950 = platform::kBig5, cp936 = platform::kGbk, utf8 = platform::kUtf8;
     QTest::newRow("UTF-8, Autodetect: found as GBK")
         << utf8 << "N50" << u"你"_qs << gbk(u"你"_qs) << 2;
-    QTest::newRow("UTF-8, Big 5: the UTF-8 form is not stored")
-        << utf8 << "n37" << u"你"_qs << QByteArray() << 4;
+    QTest::newRow("UTF-8, Big 5: the text taken as Big5")
+        << utf8 << "n37" << u"們"_qs << big5(u"們"_qs) << 4;
+    QTest::newRow("UTF-8, GB: the text taken as GB")
+        << utf8 << "n60" << u"们"_qs << gbk(u"们"_qs) << 5;
+    QTest::newRow("UTF-8, Autodetect: é shows nothing")
+        << utf8 << "N50" << u"été"_qs << QByteArray() << 4;
     QTest::newRow("cp 950, Big 5") << cp950 << "n37" << u"你"_qs << big5(u"你"_qs) << 4;
     QTest::newRow("cp 936, GB") << cp936 << "n60" << u"你"_qs << gbk(u"你"_qs) << 5;
     QTest::newRow("cp 936, Big 5: traditional character in GBK bytes is not found")
@@ -432,7 +504,7 @@ class TestIntake : public QObject {
       QCOMPARE(w->current_zi_unicode, text);
       QCOMPARE(w->current_zi_bytes, key);
       // In the system's own code page the form read back is the character itself.
-      if (final_mode >= 3) QCOMPARE(w->current_zi, text);
+      if (final_mode >= 3 && code_page != platform::kUtf8) QCOMPARE(w->current_zi, text);
       QVERIFY(w->pad_player->stroke_list.stroke_count() > 0);
     }
     QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));

@@ -2,8 +2,8 @@
 // the program and the installer ask for, and the window's language switching.
 
 #include "platform/dialogs.h"
-#include "shell/config_records.h"
-#include "shell/lang_table.h"
+#include "settings/config_records.h"
+#include "settings/lang_table.h"
 #include "shell/mainwindow.h"
 #include "test_files.h"
 
@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSlider>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -131,6 +132,19 @@ class TestLang : public QObject {
   void switchToMissingLanguageChangesNothing();
   void userLanguage();
   void loadLangFileFailures();
+  void boxTitles_data();
+  void boxTitles();
+  void encodingEntryN61_data();
+  void encodingEntryN61();
+  void everyIdLabelsItsControl_data();
+  void everyIdLabelsItsControl();
+  void cleanupTestCase();
+
+ private:
+  // One window for every row of everyIdLabelsItsControl.
+  std::unique_ptr<Home> labels_home_;
+  platform::ScriptedDialogs labels_dialogs_;
+  std::unique_ptr<TForm1> labels_window_;
 };
 
 void TestLang::fileFormat_data() {
@@ -449,5 +463,206 @@ void TestLang::loadLangFileFailures() {
   QCOMPARE(w->get_lang_text("ZZZZ"), QStringLiteral("added"));
 }
 
+// Every box of the window carries the window's title, whatever the language, and none the
+// application's name; the about box is named by its entry's text without the entry's dots.
+void TestLang::boxTitles_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("about");
+  QTest::newRow("traditional") << "lang.txt" << QStringLiteral("關於本軟件");
+  QTest::newRow("simplified") << "lang-gb.txt" << QStringLiteral("关于本软件");
+  QTest::newRow("English") << "english.txt" << QStringLiteral("About Scrivano");
+}
+
+void TestLang::boxTitles() {
+  QFETCH(QString, file);
+  QFETCH(QString, about);
+  Home home;
+  PreferRec start_in = PreferRec::defaults();
+  start_in.set_lang_name(file);
+  QDir().mkpath(home.documents + "/scv user data/conf");
+  QVERIFY(write_record_file(home.documents + "/scv user data/conf/prefer.cfg", start_in.bytes)
+              .isEmpty());
+  platform::ScriptedDialogs dialogs;
+  auto w = home.start(dialogs);
+  QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(u'|')));
+  const QString title = text_of(file, "9000");
+  QCOMPARE(w->windowTitle(), title);
+
+  // The question before changed strokes are lost, and the confirmation of their saving.
+  w->strokes_modified = true;
+  w->show_text(QStringLiteral("好"));
+  w->N4Click();
+  w->N45Click();  // no mylang.txt: an error box
+  QCOMPARE(dialogs.shown.size(), 4);
+  QCOMPARE(dialogs.shown[0], text_of(file, "1001"));
+  QCOMPARE(dialogs.shown[1], text_of(file, "1002"));
+  QCOMPARE(dialogs.shown[3], kSwitchError);
+  QCOMPARE(dialogs.captions, (QStringList{title, title, about, title}));
+}
+
+// n61 is a separator while its text is "-", as in the three language files; a language
+// text that names it makes it the entry of the system code page (mode 3, not saved).
+void TestLang::encodingEntryN61_data() {
+  QTest::addColumn<QByteArray>("line");
+  QTest::addColumn<bool>("separator");
+  QTest::newRow("dash") << QByteArray("0186 -") << true;
+  QTest::newRow("named") << QByteArray("0186 System code page") << false;
+}
+
+void TestLang::encodingEntryN61() {
+  QFETCH(QByteArray, line);
+  QFETCH(bool, separator);
+  Home home;
+  QVERIFY(home.put_program_file("mylang.txt", "LANGUAGE Mine\r\n0184 Big 5\r\n" + line + "\r\n"));
+  platform::ScriptedDialogs dialogs;
+  auto w = home.start(dialogs);
+  QVERIFY(w->N34->actions().contains(w->n61));
+  QVERIFY(w->n61->isSeparator());
+  QVERIFY(w->n61->isVisible());
+  w->N45Click();
+  QCOMPARE(w->n61->isSeparator(), separator);
+  QVERIFY(w->n61->isVisible());
+  if (separator) return;
+  QCOMPARE(w->n61->text(), QStringLiteral("System code page"));
+  const PreferRec saved = home.saved_prefer();
+  w->n61->trigger();
+  QCOMPARE(w->encoding_mode, 3);
+  QVERIFY(w->n61->isChecked());
+  QVERIFY(!w->N50->isChecked());
+  QCOMPARE(home.saved_prefer().encoding_choice(), saved.encoding_choice());
+}
+
 QTEST_MAIN(TestLang)
 #include "test_lang.moc"
+
+// Every id of the window's captions and hints lands on its own control: a language file
+// that gives each id a text of its own, and each control must show the text of its id.
+void TestLang::everyIdLabelsItsControl_data() {
+  QTest::addColumn<QString>("id");
+  QTest::addColumn<QString>("control");   // object name; "" for the window itself
+  QTest::addColumn<QString>("property");  // "title", "text", "hint"
+  const struct {
+    const char* id;
+    const char* control;
+    const char* property;
+  } rows[] = {
+      {"9000", "", "title"},
+      {"0101", "N11", "title"},
+      {"0102", "N1", "title"},
+      {"0103", "N6", "title"},
+      {"0104", "N16", "title"},
+      {"0105", "N17", "text"},
+      {"0106", "N19", "text"},
+      {"0107", "N14", "title"},
+      {"0108", "Gif1", "text"},
+      {"0109", "N28", "text"},
+      {"0125", "saveshapes1", "text"},
+      {"0110", "N26", "text"},
+      {"0111", "N27", "text"},
+      {"0112", "N2", "text"},
+      {"0113", "N13", "text"},
+      {"0114", "N20", "text"},
+      {"0115", "n18", "text"},
+      {"0116", "N7", "text"},
+      {"0117", "N8", "text"},
+      {"0119", "N30", "title"},
+      {"0120", "N31", "text"},
+      {"0121", "N32", "text"},
+      {"0122", "N33", "text"},
+      {"0183", "N34", "title"},
+      {"0192", "n35", "text"},
+      {"0193", "n36", "text"},
+      {"0184", "n37", "text"},
+      {"0187", "N38", "text"},
+      {"0188", "N39", "text"},
+      {"0130", "N111", "text"},
+      {"0189", "N43", "title"},
+      {"0190", "N41", "text"},
+      {"0191", "N42", "text"},
+      {"0185", "n60", "text"},
+      {"0186", "n61", "text"},
+      {"0194", "N47", "text"},
+      {"0195", "N50", "text"},
+      {"8000", "hand_button", "hint"},
+      {"8001", "alt_colour_button", "hint"},
+      {"8002", "replay_button", "hint"},
+      {"8003", "pause_button", "hint"},
+      {"8004", "stop_button", "hint"},
+      {"8005", "magnify_button", "hint"},
+      {"8006", "zi_inputfield1", "hint"},
+      {"8007", "TrackBar1", "hint"},
+      {"8008", "TrackBar2", "hint"},
+      {"0210", "savepicture1", "text"},
+      {"0200", "N22", "text"},
+      {"0201", "N21", "text"},
+      {"0202", "N25", "text"},
+      {"0203", "N5", "text"},
+      {"1020", "N4", "text"},
+  };
+  for (const auto& row : rows)
+    QTest::addRow("%s %s", row.id, row.control)
+        << QString::fromLatin1(row.id) << QString::fromLatin1(row.control)
+        << QString::fromLatin1(row.property);
+}
+
+void TestLang::everyIdLabelsItsControl() {
+  QFETCH(QString, id);
+  QFETCH(QString, control);
+  QFETCH(QString, property);
+  // One window for all rows: a file of the user's own that names every id "text <id>".
+  if (!labels_window_) {
+    labels_home_ = std::make_unique<Home>();
+    Home& home = *labels_home_;
+    QByteArray file = "LANGUAGE own\r\n";
+    for (int key = 0; key <= 9999; ++key) {
+      const QByteArray name = QByteArray::number(key).rightJustified(4, '0');
+      file += name + " text " + name + "\r\n";
+    }
+    QVERIFY(home.put_program_file("mylang.txt", file));
+    PreferRec prefer = PreferRec::defaults();
+    prefer.set_lang_name("mylang.txt");
+    QDir().mkpath(home.documents + "/scv user data/conf");
+    QVERIFY(write_record_file(home.documents + "/scv user data/conf/prefer.cfg", prefer.bytes)
+                .isEmpty());
+    labels_window_ = home.start(labels_dialogs_);
+    QVERIFY2(labels_dialogs_.shown.isEmpty(), qPrintable(labels_dialogs_.shown.join(u'|')));
+  }
+  TForm1* w = labels_window_.get();
+  // The pad's controls are reached through the window's fields (their object names are
+  // their pictures' names).
+  QHash<QString, QWidget*> pad_controls;
+  pad_controls.insert("hand_button", w->hand_button);
+  pad_controls.insert("alt_colour_button", w->alt_colour_button);
+  pad_controls.insert("replay_button", w->replay_button);
+  pad_controls.insert("pause_button", w->pause_button);
+  pad_controls.insert("stop_button", w->stop_button);
+  pad_controls.insert("magnify_button", w->magnify_button);
+  pad_controls.insert("zi_inputfield1", w->zi_inputfield1);
+  pad_controls.insert("TrackBar1", w->TrackBar1);
+  pad_controls.insert("TrackBar2", w->TrackBar2);
+  QObject* object = control.isEmpty()                ? w
+                    : pad_controls.contains(control) ? pad_controls.value(control)
+                                                     : w->findChild<QObject*>(control);
+  QVERIFY2(object, qPrintable(control));
+  QString shown;
+  if (property == "title") {
+    if (auto* menu = qobject_cast<QMenu*>(object))
+      shown = menu->title();
+    else
+      shown = static_cast<QWidget*>(object)->windowTitle();
+  } else if (property == "text") {
+    auto* action = qobject_cast<QAction*>(object);
+    QVERIFY2(action, qPrintable(control + " is no menu entry"));
+    shown = action->text();
+  } else {
+    auto* widget = qobject_cast<QWidget*>(object);
+    QVERIFY2(widget, qPrintable(control + " is no control"));
+    shown = widget->toolTip();
+  }
+  QCOMPARE(shown, "text " + id);
+}
+
+void TestLang::cleanupTestCase() {
+  labels_window_.reset();
+  labels_home_.reset();
+}

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 #include "chardata/linelist.h"
@@ -625,6 +626,66 @@ class PadTest : public QObject {
     QCOMPARE(w->pad_player->stroke_list.stroke_count(), file_left ? 2 : kStrokesOfHao);
   }
 
+  // 着 (the entry 001), 002 and 003 each keep their own user file: saving an edited 着
+  // changes neither 002 nor 003, and deleting while 002 is shown leaves the user's 着.
+  void special_entries_have_their_own_files() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    auto show = [&](const QString& text) {
+      w->zi_inputfield1->setText(text);
+      QTest::keyClick(w->zi_inputfield1, Qt::Key_Return);
+      QCOMPARE(w->current_zi_unicode, text == u"着"_qs ? u"001"_qs : text);
+    };
+    show(u"002"_qs);
+    const TLines entry_002 = w->pad_player->stroke_list.strokes;
+    show(u"003"_qs);
+    const TLines entry_003 = w->pad_player->stroke_list.strokes;
+    QVERIFY(entry_002.size() != 2 && entry_003.size() != 2);
+
+    show(u"着"_qs);
+    w->pad_player->stroke_list.strokes.resize(2);
+    w->strokes_modified = true;
+    w->N17->trigger();
+    QVERIFY(QFileInfo::exists(home.udefined("7740.wrt")));
+    QVERIFY(!QFileInfo::exists(home.udefined("0030.wrt")));
+
+    show(u"002"_qs);
+    QVERIFY(w->pad_player->stroke_list.strokes == entry_002);
+    show(u"003"_qs);
+    QVERIFY(w->pad_player->stroke_list.strokes == entry_003);
+    dialogs.shown.clear();
+    dialogs.answers.push_back(true);
+    w->N19->trigger();  // 刪除 while 003 is shown: there is nothing of the user's to delete
+    QCOMPARE(dialogs.shown, texts(*w, {"1005"}));
+    QVERIFY(QFileInfo::exists(home.udefined("7740.wrt")));
+
+    show(u"001"_qs);  // typed as the entry, it is the same 着
+    QCOMPARE(w->pad_player->stroke_list.stroke_count(), 2);
+  }
+
+  // A 着 saved by an earlier version as 0030.wrt is still the user's 着, under its own name.
+  void old_file_of_zhe_keeps_working() {
+    Home home;
+    QVERIFY(home.put_user_character("0030.wrt", kTwoStrokes));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->zi_inputfield1->setText(u"002"_qs);
+    QTest::keyClick(w->zi_inputfield1, Qt::Key_Return);
+    QVERIFY(w->pad_player->stroke_list.stroke_count() != 2);  // not 002's
+    w->zi_inputfield1->setText(u"着"_qs);
+    QTest::keyClick(w->zi_inputfield1, Qt::Key_Return);
+    QCOMPARE(w->pad_player->stroke_list.stroke_count(), 2);
+    QVERIFY(QFileInfo::exists(home.udefined("7740.wrt")));
+    QVERIFY(!QFileInfo::exists(home.udefined("0030.wrt")));
+    // and 刪除 removes it for good
+    dialogs.answers.push_back(true);
+    w->N19->trigger();
+    QVERIFY(!QFileInfo::exists(home.udefined("7740.wrt")));
+    QVERIFY(w->pad_player->stroke_list.stroke_count() != 2);
+    QVERIFY2(dialogs.shown.size() == 2, qPrintable(dialogs.shown.join('|')));
+  }
+
   // Adding a flash marker needs a selected stroke; the editor's modes come back after it.
   void flash_marker_commands() {
     Home home;
@@ -646,6 +707,62 @@ class PadTest : public QObject {
     QCOMPARE(player->selected_stroke, -1);
 
     player->selected_stroke = 1;
+    w->N21->trigger();
+    QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
+  }
+
+  // Ending move mode with a right click, as under X11 where the pop-up menu is asked for
+  // when the button goes down: the menu opens only once the button is up, so the editor
+  // sees the release (no drag is left behind) and the release chooses no entry. "Add
+  // Flash Marker" then makes the marker a stroke of its own, which "Delete Flash Marker"
+  // removes again.
+  void right_click_ends_move_mode() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    TAnimationPlayer* player = w->pad_player;
+    QWindow* window = w->windowHandle();
+    const TStrokePoint& first = player->stroke_list.strokes[0].front();
+    const QPoint on_stroke(qRound(first.x), qRound(first.y));
+    const auto in_window = [&](QPoint at) { return player->mapTo(w.get(), at); };
+    const int stroke = player->find_stroke_at(on_stroke.x(), on_stroke.y()).stroke;
+    QVERIFY(stroke >= 0);
+
+    int menus = 0;
+    bool button_down_at_menu = true, dragging_at_menu = true;
+    QList<QAction*> chosen;
+    connect(w->PopupMenu1, &QMenu::aboutToShow, w.get(), [&] {
+      ++menus;
+      button_down_at_menu = player->button_down;
+      dragging_at_menu = player->dragging;
+      QTimer::singleShot(0, w->PopupMenu1, &QMenu::close);
+    });
+    connect(w->PopupMenu1, &QMenu::triggered, w.get(), [&](QAction* a) { chosen << a; });
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, in_window(on_stroke));
+    QCOMPARE(player->selected_stroke, stroke);
+
+    QTest::mouseClick(window, Qt::RightButton, {}, in_window(on_stroke));
+    QTRY_COMPARE(menus, 1);
+    QVERIFY(player->move_mode);
+    QTest::mouseMove(window, in_window(on_stroke + QPoint(6, 4)));
+    QTest::mouseMove(window, in_window(on_stroke + QPoint(12, 8)));
+    QTRY_VERIFY(player->dragging);
+    QTest::mouseClick(window, Qt::RightButton, {}, in_window(on_stroke + QPoint(12, 8)));
+    QTRY_COMPARE(menus, 2);
+    QVERIFY(!player->move_mode);
+    QVERIFY(!button_down_at_menu);
+    QVERIFY(!dragging_at_menu);
+    QVERIFY(!player->dragging);
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(player->selected_stroke, stroke);
+
+    w->N22->trigger();
+    QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao + 1);
+    QCOMPARE(player->stroke_list.strokes[std::size_t(stroke + 1)].front().kind, kFlash);
+    player->selected_stroke = stroke + 1;
     w->N21->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
   }

@@ -1,7 +1,7 @@
 // The configuration records prefer.cfg and config.dat, byte for byte, and sys.cfg.
 
 #include "platform/codepage.h"
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include <QtTest>
 #include <cstring>
@@ -183,22 +183,106 @@ class RecordsTest : public QObject {
     QCOMPARE(read.record->encoding_choice(), choice);
   }
 
-  void damaged_prefer_records_data() {
+  void prefer_shorter_than_its_record_is_unusable_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("mentions");
     const QByteArray good = default_prefer_bytes();
     QTest::newRow("empty") << QByteArray() << "0 bytes";
     QTest::newRow("one byte short") << good.left(191) << "191 bytes";
-    QTest::newRow("language name length 61") << with_byte(good, 1, 61) << "language file name";
-    QTest::newRow("caption length 255") << with_byte(good, 62, 255) << "caption";
-    QTest::newRow("database name length 61") << with_byte(good, 128, 61) << "stroke database";
   }
-  void damaged_prefer_records() {
+  void prefer_shorter_than_its_record_is_unusable() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, mentions);
     const RecordRead<PreferRec> read = decode_prefer_rec(bytes);
     QVERIFY(!read.record);
     QVERIFY2(read.error.contains(mentions), qPrintable(read.error));
+  }
+
+  // Every field of a whole record is checked against the program folder (which holds
+  // english.txt and mylang.txt); a field that cannot be used takes its default and is named,
+  // the others are kept.
+  void prefer_fields_are_mended_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("stroke_db");
+    QTest::addColumn<QStringList>("mentions");  // one text per mended field
+    QByteArray own = default_prefer_bytes();
+    put_string(own, 1, "mylang.txt");
+    put_string(own, 62, "Deutsch");
+    put_le32(own, 124, 3);
+    put_string(own, 128, " tstrokes.cdf ");
+    QTest::newRow("sound record of the user's language")
+        << own << "mylang.txt"
+        << "Deutsch" << 3 << " tstrokes.cdf " << QStringList{};
+    QTest::newRow("192 zero bytes")
+        << QByteArray(192, '\0') << "english.txt"
+        << "" << 0 << "strokes.cdf"
+        << QStringList{"language file name is empty", "stroke database name \"\""};
+    QTest::newRow("language name length 61")
+        << with_byte(own, 1, 61) << "english.txt"
+        << "Deutsch" << 3 << " tstrokes.cdf " << QStringList{"language file name"};
+    QByteArray gone = own;
+    put_string(gone, 1, "klingon.txt");
+    QTest::newRow("language file not in the program folder")
+        << gone << "english.txt"
+        << "Deutsch" << 3 << " tstrokes.cdf " << QStringList{"\"klingon.txt\""};
+    QByteArray outside = own;
+    put_string(outside, 1, "../prog/english.txt");
+    QTest::newRow("language file with a folder part")
+        << outside << "english.txt"
+        << "Deutsch" << 3 << " tstrokes.cdf " << QStringList{"../prog/english.txt"};
+    QByteArray blank = own;
+    put_string(blank, 1, "   ");
+    QTest::newRow("language name of blanks")
+        << blank << "english.txt"
+        << "Deutsch" << 3 << " tstrokes.cdf " << QStringList{"language file name is empty"};
+    QByteArray not_text = own;
+    put_string(not_text, 62, "\xFF\xFE");
+    QTest::newRow("caption that is no UTF-8")
+        << not_text << "mylang.txt"
+        << "" << 3 << " tstrokes.cdf " << QStringList{"caption"};
+    QTest::newRow("caption length 255") << with_byte(own, 62, 255) << "mylang.txt"
+                                        << "" << 3 << " tstrokes.cdf " << QStringList{"caption"};
+    QByteArray control = own;
+    put_string(control, 62, "a\x01");
+    QTest::newRow("caption with a control character")
+        << control << "mylang.txt"
+        << "" << 3 << " tstrokes.cdf " << QStringList{"caption"};
+    QByteArray other_db = own;
+    put_string(other_db, 128, "other.cdf");
+    QTest::newRow("unknown stroke database")
+        << other_db << "mylang.txt"
+        << "Deutsch" << 3 << "strokes.cdf" << QStringList{"\"other.cdf\""};
+    QTest::newRow("database name length 61")
+        << with_byte(own, 128, 61) << "mylang.txt"
+        << "Deutsch" << 3 << "strokes.cdf" << QStringList{"stroke database name"};
+  }
+  void prefer_fields_are_mended() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, lang);
+    QFETCH(QString, caption);
+    QFETCH(int, encoding);
+    QFETCH(QString, stroke_db);
+    QFETCH(QStringList, mentions);
+    const QString program = path("prog");
+    QVERIFY(QDir().mkpath(program));
+    write_file(path("prog/english.txt"), "0101 File\r\n");
+    write_file(path("prog/mylang.txt"), "0101 Datei\r\n");
+
+    const RecordRead<PreferRec> read = decode_prefer_rec(bytes);
+    QVERIFY2(read.record, qPrintable(read.error));
+    PreferRec rec = *read.record;
+    const QStringList mended = repair_prefer_rec(rec, program);
+    QCOMPARE(mended.size(), mentions.size());
+    for (int i = 0; i < mentions.size(); ++i)
+      QVERIFY2(mended[i].contains(mentions[i]), qPrintable(mended[i]));
+    QCOMPARE(rec.lang_name(), lang);
+    QCOMPARE(rec.user_lang_caption(), caption);
+    QCOMPARE(rec.encoding_choice(), encoding);
+    QCOMPARE(rec.stroke_db(), stroke_db);
+    QCOMPARE(rec.bytes.size(), 192);
   }
 
   void prefer_string_of_exactly_sixty_bytes_is_whole() {
@@ -277,6 +361,7 @@ class RecordsTest : public QObject {
     QTest::newRow("number between texts") << 48 << 0;
     QTest::newRow("left aligned") << 104 << 0;
     QTest::newRow("font size 1") << 96 << 1;
+    QTest::newRow("font size 999") << 96 << 999;
   }
   void config_values_at_the_ends_of_their_lists() {
     QFETCH(int, offset);
@@ -305,6 +390,21 @@ class RecordsTest : public QObject {
     QTest::newRow("font name length 41") << with_byte(good, 52, 41) << "font name";
     QTest::newRow("font size 0") << with_le32(good, 96, 0) << "font size";
     QTest::newRow("font size negative") << with_le32(good, 96, 0xFFFFFFF6) << "-10";
+    QTest::newRow("font size 1000") << with_le32(good, 96, 1000) << "font size";
+    QTest::newRow("empty font name") << with_byte(good, 52, 0) << "font name is empty";
+    QByteArray not_text = good;
+    put_string(not_text, 52, "ar\xC3");
+    QTest::newRow("font name that is no UTF-8") << not_text << "font name";
+    QTest::newRow("font style 16") << with_byte(good, 100, 16) << "font style";
+    QTest::newRow("grid lines switch 2") << with_byte(good, 16, 2) << "grid lines";
+    QTest::newRow("base glyph switch 255") << with_byte(good, 28, 255) << "base glyph switch";
+    QTest::newRow("numbers switch 7") << with_byte(good, 40, 7) << "stroke numbers";
+    QTest::newRow("main colour with a high byte")
+        << with_le32(good, 8, 0x01000000) << "main colour";
+    QTest::newRow("base glyph colour -1") << with_le32(good, 12, 0xFFFFFFFF) << "base glyph colour";
+    QTest::newRow("grid colour high byte") << with_le32(good, 24, 0x80FFAA00) << "grid colour";
+    QTest::newRow("second colour high byte") << with_le32(good, 36, 0x10FF0000) << "second colour";
+    QTest::newRow("108 zero bytes") << QByteArray(108, '\0') << "pictures per row";
   }
   void damaged_config_records() {
     QFETCH(QByteArray, bytes);
@@ -343,19 +443,35 @@ class RecordsTest : public QObject {
 
   // --- sys.cfg ---
 
+  // The desktop when it exists, else the documents folder: never a folder that is not there,
+  // never the root folder.
+  void missing_sys_cfg_is_created_with_the_default_folder_data() {
+    QTest::addColumn<bool>("desktop_there");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("desktop there") << true << "<desktop>";
+    QTest::newRow("no desktop folder") << false << "<documents>";
+  }
   void missing_sys_cfg_is_created_with_the_default_folder() {
-    const QString file = path("created/sys.cfg");
-    QVERIFY(QDir().mkpath(path("created")));
+    QFETCH(bool, desktop_there);
+    QFETCH(QString, expected);
+    QTemporaryDir home;
+    const QString desktop = home.filePath("Desktop"), documents = home.filePath("Documents");
+    QVERIFY(QDir().mkpath(documents));
+    if (desktop_there) QVERIFY(QDir().mkpath(desktop));
+    expected.replace("<desktop>", desktop).replace("<documents>", documents);
+    const QString file = home.filePath("sys.cfg");
     QString error = QStringLiteral("stale");
-    const QString folder = read_or_create_sys_cfg(file, QStringLiteral("/home/u/Desktop"),
-                                                  QStringLiteral("/home/u/Documents"), &error);
+    QCOMPARE(read_or_create_sys_cfg(file, desktop, documents, &error), expected);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(folder, QStringLiteral("/home/u/Desktop"));
-    QCOMPARE(read_file(file), QByteArray("/home/u/Desktop\r\n"));
-    // and read back on the next start, unchanged: here the folder does not exist
-    QCOMPARE(read_or_create_sys_cfg(file, QStringLiteral("/elsewhere"), QString(), &error),
-             QStringLiteral("/"));
-    QCOMPARE(read_file(file), QByteArray("/home/u/Desktop\r\n"));
+    QCOMPARE(read_file(file), (expected + "\r\n").toUtf8());
+    // read back on the next start, unchanged
+    QCOMPARE(read_or_create_sys_cfg(file, desktop, documents, &error), expected);
+    // once the folder is gone: the fallback, the file left as it is
+    QVERIFY(QDir(expected).removeRecursively());
+    const QString fallback = QFileInfo(desktop).isDir() ? desktop : documents;
+    QCOMPARE(read_or_create_sys_cfg(file, desktop, documents, &error), fallback);
+    QVERIFY(read_or_create_sys_cfg(file, desktop, documents, &error) != QDir::rootPath());
+    QCOMPARE(read_file(file), (expected + "\r\n").toUtf8());
   }
 
   void sys_cfg_first_line_data() {
@@ -366,7 +482,7 @@ class RecordsTest : public QObject {
     QTest::newRow("existing folder, LF") << QByteArray("<dir>\nx\n") << "<dir>";
     QTest::newRow("existing folder, no line end") << QByteArray("<dir>") << "<dir>";
     QTest::newRow("blanks around") << QByteArray("  <dir>\t \r\n") << "<dir>";
-    QTest::newRow("folder gone") << QByteArray("<dir>/gone\r\n") << "/";
+    QTest::newRow("folder gone: the desktop") << QByteArray("<dir>/gone\r\n") << "<desktop>";
     QTest::newRow("personal") << QByteArray("personal\r\n") << "<docs>/";
     QTest::newRow("PERSONAL") << QByteArray(" PERSONAL \r\n") << "<docs>/";
     QTest::newRow("empty line") << QByteArray("\r\n<dir>\r\n") << "<docs>/";
@@ -378,13 +494,17 @@ class RecordsTest : public QObject {
     const QString existing = path("out folder 出");
     QVERIFY(QDir().mkpath(existing));
     const QString docs = path("docs");
+    const QString desktop = path("desktop");
+    QVERIFY(QDir().mkpath(desktop));
     content.replace("<dir>", existing.toUtf8());
-    expected.replace(QStringLiteral("<dir>"), existing).replace(QStringLiteral("<docs>"), docs);
+    expected.replace(QStringLiteral("<dir>"), existing)
+        .replace(QStringLiteral("<docs>"), docs)
+        .replace(QStringLiteral("<desktop>"), desktop);
 
     const QString file = path("sys.cfg");
     write_file(file, content);
     QString error = QStringLiteral("stale");
-    QCOMPARE(read_or_create_sys_cfg(file, QStringLiteral("/desktop"), docs, &error), expected);
+    QCOMPARE(read_or_create_sys_cfg(file, desktop, docs, &error), expected);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(read_file(file), content);  // reading never rewrites the file
   }
@@ -392,9 +512,10 @@ class RecordsTest : public QObject {
   void sys_cfg_that_cannot_be_created_is_reported() {
     write_file(path("blocker"), "x");
     QString error;
-    const QString folder = read_or_create_sys_cfg(path("blocker/sys.cfg"),
-                                                  QStringLiteral("/desktop"), QString(), &error);
-    QCOMPARE(folder, QStringLiteral("/desktop"));
+    QVERIFY(QDir().mkpath(path("the desktop")));
+    const QString folder =
+        read_or_create_sys_cfg(path("blocker/sys.cfg"), path("the desktop"), QString(), &error);
+    QCOMPARE(folder, path("the desktop"));
     QVERIFY2(error.contains(QStringLiteral("sys.cfg")), qPrintable(error));
   }
 

@@ -2,6 +2,7 @@
 // the choices read from prefer.cfg, and what missing or damaged files do. Also the window's
 // placement, the settings saved later, and the question on closing.
 
+#include "export/outputsettings.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
@@ -127,9 +129,14 @@ class StartupTest : public QObject {
     QCOMPARE(frame.top(), 1024 - frame.height() - 35);
   }
 
+  // Damaged records: one message naming the file, the file left as it was (start-up's own
+  // choice of the saved entries writes nothing), and the program starts. A prefer.cfg field
+  // that cannot be used takes its default; the sound fields are kept.
   void damaged_configuration_files_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("bytes");  // "<folder>": a folder stands in the file's place
+    QTest::addColumn<int>("encoding");      // the encoding choice in use afterwards
+    QTest::addColumn<QString>("stroke_db");
     const QByteArray prefer = PreferRec::defaults().bytes;
     const QByteArray config = ConfigRec().encode();
     QByteArray long_name = prefer;
@@ -138,31 +145,75 @@ class StartupTest : public QObject {
     no_pictures[0] = 0;
     QByteArray bad_align = config;
     bad_align[104] = 7;
-    QTest::newRow("prefer.cfg short") << "prefer.cfg" << prefer.left(50);
-    QTest::newRow("prefer.cfg empty") << "prefer.cfg" << QByteArray();
-    QTest::newRow("prefer.cfg name too long") << "prefer.cfg" << long_name;
-    QTest::newRow("config.dat short") << "config.dat" << config.left(107);
-    QTest::newRow("config.dat no pictures per row") << "config.dat" << no_pictures;
-    QTest::newRow("config.dat alignment 7") << "config.dat" << bad_align;
+    QByteArray bad_switch = config;
+    bad_switch[40] = 2;
+    QTest::newRow("prefer.cfg short") << "prefer.cfg" << prefer.left(50) << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg empty") << "prefer.cfg" << QByteArray() << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg of 192 zero bytes")
+        << "prefer.cfg" << QByteArray(192, '\0') << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg name too long") << "prefer.cfg" << long_name << 0 << "strokes.cdf";
+    QTest::newRow("prefer.cfg names a language file that is gone; GB and tstrokes kept")
+        << "prefer.cfg" << prefer_with([](PreferRec& r) {
+             r.set_lang_name(QStringLiteral("klingon.txt"));
+             r.set_encoding_choice(5);
+             r.set_stroke_db(QStringLiteral("tstrokes.cdf"));
+           })
+        << 5 << "tstrokes.cdf";
+    QTest::newRow("prefer.cfg names a language file outside the program folder")
+        << "prefer.cfg"
+        << prefer_with([](PreferRec& r) { r.set_lang_name(QStringLiteral("../english.txt")); }) << 0
+        << "strokes.cdf";
+    QTest::newRow("prefer.cfg names no known stroke database; Big 5 kept")
+        << "prefer.cfg" << prefer_with([](PreferRec& r) {
+             r.set_stroke_db(QStringLiteral("other.cdf"));
+             r.set_encoding_choice(4);
+           })
+        << 4 << "strokes.cdf";
+    QTest::newRow("prefer.cfg is a folder")
+        << "prefer.cfg" << QByteArray("<folder>") << 0 << "strokes.cdf";
+    QTest::newRow("config.dat short") << "config.dat" << config.left(107) << 0 << "strokes.cdf";
+    QTest::newRow("config.dat no pictures per row")
+        << "config.dat" << no_pictures << 0 << "strokes.cdf";
+    QTest::newRow("config.dat alignment 7") << "config.dat" << bad_align << 0 << "strokes.cdf";
+    QTest::newRow("config.dat switch 2") << "config.dat" << bad_switch << 0 << "strokes.cdf";
+    QTest::newRow("config.dat of 108 zero bytes")
+        << "config.dat" << QByteArray(108, '\0') << 0 << "strokes.cdf";
+    QTest::newRow("config.dat is a folder")
+        << "config.dat" << QByteArray("<folder>") << 0 << "strokes.cdf";
   }
   void damaged_configuration_files() {
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, stroke_db);
     Home home;
-    QVERIFY(home.put_conf(file, bytes));
+    const bool folder = bytes == "<folder>";
+    if (folder)
+      QVERIFY(QDir().mkpath(home.conf(file)));
+    else
+      QVERIFY(home.put_conf(file, bytes));
     platform::ScriptedDialogs dialogs;
     auto w = home.start(dialogs);
 
     // One clear message naming the file; the file stays as it was; defaults are used.
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY2(dialogs.shown[0].contains(home.conf(file)), qPrintable(dialogs.shown[0]));
-    QCOMPARE(read_file(home.conf(file)), bytes);
+    if (folder)
+      QVERIFY(QFileInfo(home.conf(file)).isDir());
+    else
+      QCOMPARE(read_file(home.conf(file)), bytes);
     QVERIFY(!w->end_requested);
     QVERIFY(!w->startup_failed);
-    QCOMPARE(w->prefer_rec.bytes, PreferRec::defaults().bytes);
+    QCOMPARE(w->prefer_rec.lang_name(), QStringLiteral("english.txt"));
+    QCOMPARE(w->prefer_rec.user_lang_caption(), QString());
+    QCOMPARE(w->prefer_rec.encoding_choice(), encoding);
+    QCOMPARE(w->prefer_rec.stroke_db(), stroke_db);
+    QCOMPARE(w->stroke_db_name, stroke_db);
     QVERIFY(w->config_rec == ConfigRec());
     QCOMPARE(w->lang_file, QStringLiteral("english.txt"));
-    QVERIFY(w->N50->isChecked());
+    QVERIFY(w->N33->isChecked());
+    QCOMPARE(w->autodetect_encoding, encoding == 0);
+    QVERIFY(w->pad_player && w->pad_player->stroke_list.stroke_count() > 0);
     // the other file is created as usual
     const QString other = file == QLatin1String("prefer.cfg") ? QStringLiteral("config.dat")
                                                               : QStringLiteral("prefer.cfg");
@@ -380,6 +431,46 @@ class StartupTest : public QObject {
     QVERIFY(!w->end_requested);
   }
 
+  // A home without a desktop folder (a fresh account, a server): the documents folder is
+  // where pictures are saved, never the root folder; also once the desktop recorded by an
+  // earlier start is gone.
+  void output_folder_without_a_desktop_data() {
+    QTest::addColumn<bool>("desktop_there");
+    QTest::addColumn<QByteArray>("sys_cfg");  // "" : none yet; "<desktop>": the desktop's path
+    QTest::addColumn<QString>("expected");    // "<desktop>" or "<documents>"
+    QTest::addColumn<QByteArray>("written");  // sys.cfg afterwards
+    QTest::newRow("first run, desktop there")
+        << true << QByteArray() << "<desktop>" << QByteArray("<desktop>\r\n");
+    QTest::newRow("first run, no desktop")
+        << false << QByteArray() << "<documents>" << QByteArray("<documents>\r\n");
+    QTest::newRow("recorded desktop gone")
+        << false << QByteArray("<desktop>\r\n") << "<documents>" << QByteArray("<desktop>\r\n");
+    QTest::newRow("recorded folder gone, desktop there")
+        << true << QByteArray("/no/such/folder\r\n") << "<desktop>"
+        << QByteArray("/no/such/folder\r\n");
+  }
+  void output_folder_without_a_desktop() {
+    QFETCH(bool, desktop_there);
+    QFETCH(QByteArray, sys_cfg);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, written);
+    Home home;
+    if (!desktop_there) QVERIFY(QDir(home.desktop).removeRecursively());
+    const auto fill = [&](QByteArray text) {
+      return text.replace("<desktop>", home.desktop.toUtf8())
+          .replace("<documents>", home.documents.toUtf8());
+    };
+    if (!sys_cfg.isEmpty()) QVERIFY(home.put_conf(QStringLiteral("sys.cfg"), fill(sys_cfg)));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(QLatin1Char('|'))));
+    QCOMPARE(w->output_dir, QString::fromUtf8(fill(expected.toUtf8())) + QLatin1Char('/'));
+    QVERIFY(QFileInfo(w->output_dir).isDir());
+    QCOMPARE(read_file(home.conf(QStringLiteral("sys.cfg"))), fill(written));
+    QCOMPARE(w->pad_player->output_folder, w->output_dir);
+  }
+
   void existing_files_are_read_not_rewritten() {
     Home home;
     ConfigRec config;
@@ -456,17 +547,45 @@ class StartupTest : public QObject {
     QVERIFY2(dialogs.shown[0].contains(QStringLiteral("config.dat")), qPrintable(dialogs.shown[0]));
   }
 
+  // OK in "儲存設定..." with a config.dat that cannot be replaced: the error is shown over
+  // the dialog, which stays open for another try or Cancel.
+  void settings_dialog_stays_open_when_config_dat_cannot_be_written() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QVERIFY(QFile::remove(home.conf(QStringLiteral("config.dat"))));
+    QVERIFY(QDir().mkpath(home.conf(QStringLiteral("config.dat"))));
+    TForm8* settings = w->output_settings_dialog();
+    bool open_after_ok = false;
+    QStringList shown_after_ok;
+    QTimer::singleShot(0, settings, [&] {
+      settings->Button1->click();
+      open_after_ok = settings->isVisible();
+      shown_after_ok = dialogs.shown;
+      settings->Button2->click();
+    });
+    w->N26Click();
+    QVERIFY(open_after_ok);
+    QCOMPARE(shown_after_ok.size(), 1);
+    QVERIFY2(shown_after_ok[0].contains(QStringLiteral("config.dat")),
+             qPrintable(shown_after_ok[0]));
+    QVERIFY(!settings->isVisible());
+  }
+
   void closing_asks_to_save_modified_strokes_data() {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("folder_blocked");
     QTest::addColumn<QStringList>("shown");  // language ids, or "error"
     QTest::addColumn<bool>("saved");
-    QTest::newRow("not modified") << false << true << false << QStringList{} << false;
-    QTest::newRow("modified, yes") << true << true << false << QStringList{"1001", "1002"} << true;
-    QTest::newRow("modified, no") << true << false << false << QStringList{"1001"} << false;
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("not modified") << false << true << false << QStringList{} << false << true;
+    QTest::newRow("modified, yes")
+        << true << true << false << QStringList{"1001", "1002"} << true << true;
+    QTest::newRow("modified, no") << true << false << false << QStringList{"1001"} << false << true;
+    // The edits could not be kept: the window stays open with them.
     QTest::newRow("modified, folder blocked")
-        << true << true << true << QStringList{"1001", "error"} << false;
+        << true << true << true << QStringList{"1001", "error"} << false << false;
   }
   void closing_asks_to_save_modified_strokes() {
     QFETCH(bool, modified);
@@ -474,11 +593,13 @@ class StartupTest : public QObject {
     QFETCH(bool, folder_blocked);
     QFETCH(QStringList, shown);
     QFETCH(bool, saved);
+    QFETCH(bool, closes);
     Home home;
     platform::ScriptedDialogs dialogs;
     auto w = home.start(dialogs);
     QVERIFY(w->pad_player);
     QCOMPARE(w->custom_name(), QStringLiteral("597D"));
+    w->show();
     const QString udefined = home.user_data() + QStringLiteral("udefined");
     if (folder_blocked) {
       QVERIFY(QDir(udefined).removeRecursively());
@@ -487,7 +608,9 @@ class StartupTest : public QObject {
 
     w->strokes_modified = modified;
     dialogs.answers.push_back(yes);
-    w->close_requested();
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(w->isVisible(), !closes);
+    if (!closes) QVERIFY(w->strokes_modified);
 
     QCOMPARE(dialogs.shown.size(), shown.size());
     for (int i = 0; i < shown.size(); ++i) {

@@ -192,8 +192,8 @@ QImage magnifier_glyph(bool plus) {
   });
 }
 
-// The program icon: the character 字 cut white into a red seal. The large size is drawn
-// with round strokes on a 32-unit grid; the small one is set pixel by pixel, one-pixel
+// The program icon: the character 字 cut white into a red seal. Sizes above 16 are drawn
+// with round strokes on a 32-unit grid; the 16-pixel one is set pixel by pixel, one-pixel
 // strokes on whole pixels, as smoothed strokes that thin blur into the red.
 QImage icon_picture(int size) {
   QImage picture(size, size, QImage::Format_ARGB32);
@@ -204,7 +204,7 @@ QImage icon_picture(int size) {
   p.setBrush(QColor(0xB8, 0x1C, 0x1C));
   p.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), size / 6.0, size / 6.0);
 
-  if (size >= 32) {
+  if (size > 16) {
     p.scale(size / 32.0, size / 32.0);
     // Three-unit strokes centred on half units fill whole pixels along their straight parts.
     p.setPen(QPen(Qt::white, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -335,11 +335,32 @@ bool write_bytes(const QString& path, const QByteArray& bytes, QString& error) {
       path, [&](QSaveFile& file) { return file.write(bytes) == bytes.size(); }, error);
 }
 
+// The program icon as PNG files of the hicolor theme at the usual sizes:
+// <theme folder>/hicolor/<n>x<n>/apps/<name>.png.
+bool write_theme_icons(const QString& theme_folder, const QString& name, QString& error) {
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(theme_folder).arg(size);
+    if (!QDir().mkpath(folder)) {
+      error = QStringLiteral("cannot make %1").arg(folder);
+      return false;
+    }
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const bool written = write_file(
+        path, [&](QSaveFile& file) { return icon_picture(size).save(&file, "PNG"); }, error);
+    if (!written) {
+      error = QStringLiteral("cannot write %1: %2").arg(path, error);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures <output folder>\n");
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr,
+                 "usage: make_pictures <output folder> [<icon theme folder> <icon name>]\n");
     return 1;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -372,6 +393,11 @@ int main(int argc, char** argv) {
                    error)) {
     std::fprintf(stderr, "make_pictures: cannot write %s: %s\n",
                  qPrintable(folder.filePath("zi.ico")), qPrintable(error));
+    return 1;
+  }
+  if (argc == 4 &&
+      !write_theme_icons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), error)) {
+    std::fprintf(stderr, "make_pictures: %s\n", qPrintable(error));
     return 1;
   }
   return 0;

@@ -1,4 +1,4 @@
-#include "shell/config_records.h"
+#include "settings/config_records.h"
 
 #include "chardata/file_io.h"
 #include "platform/codepage.h"
@@ -37,6 +37,8 @@ constexpr int kNumberFontCapacity = 40;
 constexpr int kNumberFontSize = 96;
 constexpr int kNumberFontStyle = 100;
 constexpr int kNumberAlign = 104;
+// Points; far beyond any cell of a sheet, but a size the font machinery can still take.
+constexpr int kMaxNumberFontSize = 999;
 
 int32_t get_i32(const QByteArray& bytes, int offset) {
   return qFromLittleEndian<qint32>(bytes.constData() + offset);
@@ -83,6 +85,22 @@ void put_string(QByteArray& record, int offset, int capacity, const QString& tex
   std::copy(bytes.begin(), bytes.end(), record.begin() + offset + 1);
 }
 
+// Bytes that read back, in the system code page, as text without control characters and
+// give the same bytes again.
+bool is_clean_text(const QByteArray& bytes) {
+  const QString text = from_ansi(bytes);
+  if (to_ansi(text) != bytes) return false;
+  for (QChar c : text)
+    if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter) return false;
+  return true;
+}
+
+// A name of a file in one folder: no folder part, not "." or "..".
+bool is_plain_file_name(const QString& name) {
+  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+         name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 QString range_error(const char* field, int64_t value, int low, int high) {
   return QStringLiteral("%1 is %2; it must lie between %3 and %4")
       .arg(QLatin1String(field))
@@ -125,10 +143,12 @@ RecordRead<Record> read_record_file(const QString& path,
   return read;
 }
 
-// The folder that always exists, for an output folder that is gone (the system drive's
-// root on the original platform).
-QString root_folder() {
-  return QDir::rootPath();
+// The output folder when sys.cfg names none that exists: the desktop when there is one,
+// else the documents folder (a fresh account or a server may have no desktop folder). The
+// root folder, where no user can save, is never offered.
+QString fallback_folder(const QString& desktop_folder, const QString& documents_folder) {
+  if (!desktop_folder.isEmpty() && QFileInfo(desktop_folder).isDir()) return desktop_folder;
+  return documents_folder;
 }
 
 QString with_slash(const QString& folder) {
@@ -196,22 +216,53 @@ void PreferRec::set_stroke_db(const QString& name) {
 RecordRead<PreferRec> decode_prefer_rec(const QByteArray& bytes) {
   if (bytes.size() < kPreferRecSize)
     return {std::nullopt, size_error(bytes.size(), kPreferRecSize)};
-  const QByteArray record = bytes.left(kPreferRecSize);
-  struct StringField {
-    int offset;
-    const char* name;
-  };
-  for (const StringField& field : {StringField{kPreferLangName, "the language file name"},
-                                   StringField{kPreferUserCaption, "the user language caption"},
-                                   StringField{kPreferStrokeDb, "the stroke database name"}}) {
-    const int length = static_cast<uint8_t>(record[field.offset]);
-    if (length > kPreferStringCapacity)
-      return {std::nullopt, length_error(field.name, length, kPreferStringCapacity)};
-  }
-  // Any encoding choice is accepted: one outside the menu's list simply chooses no entry.
   PreferRec rec;
-  rec.bytes = record;
+  rec.bytes = bytes.left(kPreferRecSize);
   return {rec, {}};
+}
+
+QStringList repair_prefer_rec(PreferRec& rec, const QString& program_dir) {
+  ensure_size(rec.bytes);
+  const PreferRec defaults = PreferRec::defaults();
+  QStringList problems;
+
+  const QString lang = rec.lang_name();
+  const int lang_length = static_cast<uint8_t>(rec.bytes[kPreferLangName]);
+  // A missing default language file is no fault of the record; start-up reports it.
+  if (lang != defaults.lang_name()) {
+    if (lang_length > kPreferStringCapacity)
+      problems << length_error("the language file name", lang_length, kPreferStringCapacity);
+    else if (!is_clean_text(rec.bytes.mid(kPreferLangName + 1, lang_length)))
+      problems << QStringLiteral("the language file name is not readable text");
+    else if (lang.trimmed().isEmpty())
+      problems << QStringLiteral("the language file name is empty");
+    else if (!is_plain_file_name(lang) || !QFileInfo(QDir(program_dir).filePath(lang)).isFile())
+      problems << QStringLiteral("the language file \"%1\" is not in the program folder").arg(lang);
+  }
+  if (!problems.isEmpty()) rec.set_lang_name(defaults.lang_name());
+
+  const int caption_length = static_cast<uint8_t>(rec.bytes[kPreferUserCaption]);
+  const qsizetype before_caption = problems.size();
+  if (caption_length > kPreferStringCapacity)
+    problems << length_error("the user language caption", caption_length, kPreferStringCapacity);
+  else if (!is_clean_text(rec.bytes.mid(kPreferUserCaption + 1, caption_length)))
+    problems << QStringLiteral("the user language caption is not readable text");
+  if (problems.size() > before_caption) rec.set_user_lang_caption(QString());
+
+  // Any encoding choice is accepted: one outside the menu's list simply chooses no entry.
+
+  const int db_length = static_cast<uint8_t>(rec.bytes[kPreferStrokeDb]);
+  const QString db = rec.stroke_db().trimmed();
+  const qsizetype before_db = problems.size();
+  if (db_length > kPreferStringCapacity)
+    problems << length_error("the stroke database name", db_length, kPreferStringCapacity);
+  else if (db != QLatin1String("strokes.cdf") && db != QLatin1String("tstrokes.cdf"))
+    problems << QStringLiteral(
+                    "the stroke database name \"%1\" is neither strokes.cdf nor "
+                    "tstrokes.cdf")
+                    .arg(db);
+  if (problems.size() > before_db) rec.set_stroke_db(defaults.stroke_db());
+  return problems;
 }
 
 RecordRead<PreferRec> read_prefer_file(const QString& path) {
@@ -264,13 +315,48 @@ RecordRead<ConfigRec> decode_config_rec(const QByteArray& bytes) {
     if (value < field.low || value > field.high)
       return {std::nullopt, range_error(field.name, value, field.low, field.high)};
   }
+  struct BoolField {
+    int offset;
+    const char* name;
+  };
+  static constexpr BoolField kSwitches[] = {
+      {kShowGridLines, "the grid lines switch"},
+      {kShowBaseGlyph, "the base glyph switch"},
+      {kShowNumbers, "the stroke numbers switch"},
+  };
+  for (const BoolField& field : kSwitches) {
+    const int value = static_cast<uint8_t>(bytes[field.offset]);
+    if (value > 1) return {std::nullopt, range_error(field.name, value, 0, 1)};
+  }
+  struct ColourField {
+    int offset;
+    const char* name;
+  };
+  static constexpr ColourField kColours[] = {
+      {kMainColour, "the main colour"},
+      {kBaseGlyphColour, "the base glyph colour"},
+      {kGridColour, "the grid colour"},
+      {kSecondColour, "the second colour"},
+  };
+  for (const ColourField& field : kColours) {
+    const uint32_t value = get_u32(bytes, field.offset);
+    if (value > 0xFFFFFF)
+      return {std::nullopt, QStringLiteral("%1 is 0x%2; a colour has no bits above 0xFFFFFF")
+                                .arg(QLatin1String(field.name))
+                                .arg(value, 8, 16, QLatin1Char('0'))};
+  }
   const int font_length = static_cast<uint8_t>(bytes[kNumberFont]);
   if (font_length > kNumberFontCapacity)
     return {std::nullopt, length_error("the number font name", font_length, kNumberFontCapacity)};
+  if (font_length == 0) return {std::nullopt, QStringLiteral("the number font name is empty")};
+  if (!is_clean_text(bytes.mid(kNumberFont + 1, font_length)))
+    return {std::nullopt, QStringLiteral("the number font name is not readable text")};
   const int32_t font_size = get_i32(bytes, kNumberFontSize);
-  if (font_size <= 0)
-    return {std::nullopt,
-            QStringLiteral("the number font size is %1; it must be above 0").arg(font_size)};
+  if (font_size < 1 || font_size > kMaxNumberFontSize)
+    return {std::nullopt, range_error("the number font size", font_size, 1, kMaxNumberFontSize)};
+  const int font_style = static_cast<uint8_t>(bytes[kNumberFontStyle]);
+  if (font_style > 15)
+    return {std::nullopt, range_error("the number font style", font_style, 0, 15)};
 
   ConfigRec rec;
   rec.pics_per_row = get_i32(bytes, kPicsPerRow);
@@ -313,21 +399,21 @@ QString read_or_create_sys_cfg(const QString& path, const QString& default_folde
   if (!error) error = &local_error;
   error->clear();
 
+  const QString fallback = fallback_folder(default_folder, documents_folder);
   if (!QFileInfo::exists(path)) {
-    const QString folder = default_folder.isEmpty() ? root_folder() : default_folder;
-    *error = write_sys_cfg(path, folder);
-    return folder;
+    *error = write_sys_cfg(path, fallback);
+    return fallback;
   }
 
   const QByteArray bytes = read_whole(path, error);
-  if (!error->isEmpty()) return default_folder.isEmpty() ? root_folder() : default_folder;
+  if (!error->isEmpty()) return fallback;
   qsizetype end = bytes.indexOf('\n');
   if (end < 0) end = bytes.size();
   const QString line = QString::fromUtf8(bytes.left(end)).trimmed();  // drops a CR as well
 
   if (line.isEmpty() || line.compare(QLatin1String("personal"), Qt::CaseInsensitive) == 0)
     return with_slash(documents_folder);
-  return QFileInfo(line).isDir() ? line : root_folder();
+  return QFileInfo(line).isDir() ? line : fallback;
 }
 
 QString read_or_create_sys_cfg(const QString& path, const QString& default_folder, QString* error) {

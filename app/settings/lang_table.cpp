@@ -1,4 +1,4 @@
-#include "shell/lang_table.h"
+#include "settings/lang_table.h"
 
 #include <QFile>
 

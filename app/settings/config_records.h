@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -51,7 +52,7 @@ struct ConfigRec {
 };
 
 // A record read from its file, or why it could not be used (shorter than the record, a
-// value outside its list, a string longer than its field, a font size that is not above 0).
+// value outside its list, a string longer than its field, a font size out of range).
 // A file that cannot be used is left untouched. Bytes after the record are ignored.
 template <typename Record>
 struct RecordRead {
@@ -59,8 +60,19 @@ struct RecordRead {
   QString error;
 };
 
+// prefer.cfg: any 192 bytes decode; repair_prefer_rec then checks every field.
 RecordRead<PreferRec> decode_prefer_rec(const QByteArray& bytes);
+// Checks every field of prefer.cfg; a field that cannot be used takes its default: a
+// language file name that is empty, not text or names no file in the program folder
+// ("english.txt"), a caption that is too long or not text (none), a stroke database other
+// than "strokes.cdf" or "tstrokes.cdf" ("strokes.cdf"). Returns one text per field mended.
+QStringList repair_prefer_rec(PreferRec& rec, const QString& program_dir);
+// config.dat: every field is checked (lists, switches 0 or 1, colours up to 0xFFFFFF, a
+// font name of readable text, a font size of 1 to 999, style bits up to 15); a record with
+// any field outside its values is not used.
 RecordRead<ConfigRec> decode_config_rec(const QByteArray& bytes);
+// A file that cannot be read or is shorter than its record gives no record and an error
+// naming the file.
 RecordRead<PreferRec> read_prefer_file(const QString& path);
 RecordRead<ConfigRec> read_config_file(const QString& path);
 
@@ -68,12 +80,12 @@ RecordRead<ConfigRec> read_config_file(const QString& path);
 // Returns an error text, empty on success.
 QString write_record_file(const QString& path, const QByteArray& bytes);
 
-// sys.cfg: the output folder on its first line. Reads it, or creates it with
-// default_folder when missing. Returns the folder; error is set when the file could not
-// be read or written.
+// sys.cfg: the output folder on its first line. Reads it, or creates it when missing.
+// Returns the folder; error is set when the file could not be read or written. The
+// fallback is default_folder (the desktop) when that folder exists, else documents_folder.
 //   - an empty first line or "personal" (any letter case): documents_folder + "/";
-//   - a folder that no longer exists: the root folder "/" (the file is not changed);
-//   - no file: default_folder ("/" when empty), written as the file's only line.
+//   - a folder that no longer exists: the fallback (the file is not changed);
+//   - no file: the fallback, written as the file's only line.
 QString read_or_create_sys_cfg(const QString& path, const QString& default_folder,
                                const QString& documents_folder, QString* error);
 // The same with the user's documents folder from the system.

@@ -1,0 +1,192 @@
+#include "platform/clipboard_reader.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#ifdef VEMO_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+QString read_through_qt() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
+}
+
+}  // namespace
+
+#ifdef VEMO_HAVE_XCB
+
+namespace {
+
+xcb_atom_t reply_atom(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+}  // namespace
+
+// A connection of our own, an invisible window that receives the answers, and a few
+// properties used in turn, so that a late answer to an older request is told apart.
+struct ClipboardReader::X11 {
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t window = 0;
+  xcb_atom_t clipboard = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE, incr = XCB_ATOM_NONE;
+  std::array<xcb_atom_t, 4> properties{};
+  std::size_t next_property = 0;
+  int waiting = -1;  // index of the property of the request waiting for its answer
+  QSocketNotifier* notifier = nullptr;
+  QTimer deadline;
+
+  ~X11() {
+    delete notifier;
+    if (connection) xcb_disconnect(connection);
+  }
+
+  bool open() {
+    connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return false;
+    window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    auto intern = [this](const char* name) {
+      return xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    };
+    const auto clipboard_cookie = intern("CLIPBOARD");
+    const auto utf8_cookie = intern("UTF8_STRING");
+    const auto incr_cookie = intern("INCR");
+    std::array<xcb_intern_atom_cookie_t, 4> property_cookies{};
+    const char* names[] = {"VEMO_CLIPBOARD_0", "VEMO_CLIPBOARD_1", "VEMO_CLIPBOARD_2",
+                           "VEMO_CLIPBOARD_3"};
+    for (std::size_t i = 0; i < properties.size(); ++i) property_cookies[i] = intern(names[i]);
+    clipboard = reply_atom(connection, clipboard_cookie);
+    utf8 = reply_atom(connection, utf8_cookie);
+    incr = reply_atom(connection, incr_cookie);
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+      properties[i] = reply_atom(connection, property_cookies[i]);
+      if (properties[i] == XCB_ATOM_NONE) return false;
+    }
+    return clipboard != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE &&
+           !xcb_connection_has_error(connection);
+  }
+
+  void convert(xcb_atom_t target) {
+    xcb_convert_selection(connection, window, clipboard, target, properties[std::size_t(waiting)],
+                          XCB_CURRENT_TIME);
+    xcb_flush(connection);
+  }
+
+  // The text of an answer, or nothing when the answer is not one that can be used.
+  std::optional<QString> take_answer(const xcb_selection_notify_event_t& notice) {
+    if (waiting < 0 || notice.requestor != window) return std::nullopt;
+    const xcb_atom_t expected = properties[std::size_t(waiting)];
+    if (notice.property == XCB_ATOM_NONE) {
+      // The holder has no UTF-8 text: ask once more for plain (Latin-1) text.
+      if (notice.target == utf8) {
+        convert(XCB_ATOM_STRING);
+        return std::nullopt;
+      }
+      stop_waiting();
+      return std::nullopt;
+    }
+    if (notice.property != expected) return std::nullopt;  // an older request's late answer
+    stop_waiting();
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 1, window, expected, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                         0x1000000);  // up to 64 MB of text
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply) return std::nullopt;
+    std::optional<QString> text;
+    // Text sent in pieces (INCR) is that large only when something else than a character
+    // was copied; it is not read.
+    if (reply->type != incr && reply->format == 8) {
+      const char* bytes = static_cast<const char*>(xcb_get_property_value(reply));
+      const int length = xcb_get_property_value_length(reply);
+      text = reply->type == XCB_ATOM_STRING ? QString::fromLatin1(bytes, length)
+                                            : QString::fromUtf8(bytes, length);
+    }
+    std::free(reply);
+    return text;
+  }
+
+  void stop_waiting() {
+    waiting = -1;
+    deadline.stop();
+  }
+};
+
+ClipboardReader::ClipboardReader(QObject* parent) : QObject(parent) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  auto x11 = std::make_unique<X11>();
+  if (!x11->open()) return;
+  x11->notifier =
+      new QSocketNotifier(xcb_get_file_descriptor(x11->connection), QSocketNotifier::Read);
+  connect(x11->notifier, &QSocketNotifier::activated, this, &ClipboardReader::read_events);
+  x11->deadline.setSingleShot(true);
+  // No answer within the wait: whatever comes later is dropped.
+  connect(&x11->deadline, &QTimer::timeout, this, [this] { x11_->waiting = -1; });
+  x11_ = std::move(x11);
+}
+
+ClipboardReader::~ClipboardReader() = default;
+
+bool ClipboardReader::asks_other_programs() const {
+  return x11_ != nullptr;
+}
+
+void ClipboardReader::request() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!x11_ || (clipboard && clipboard->ownsClipboard())) {
+    emit text_read(read_through_qt());
+    return;
+  }
+  x11_->waiting = int(x11_->next_property++ % x11_->properties.size());
+  x11_->convert(x11_->utf8);
+  x11_->deadline.start(kWaitMs);
+}
+
+void ClipboardReader::read_events() {
+  if (!x11_) return;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(x11_->connection)) {
+    std::optional<QString> text;
+    if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY)
+      text = x11_->take_answer(*reinterpret_cast<xcb_selection_notify_event_t*>(event));
+    std::free(event);
+    if (text) emit text_read(*text);
+    if (!x11_) return;
+  }
+}
+
+#else  // no X11 client library: the clipboard is read through Qt
+
+struct ClipboardReader::X11 {};
+
+ClipboardReader::ClipboardReader(QObject* parent) : QObject(parent) {}
+ClipboardReader::~ClipboardReader() = default;
+
+bool ClipboardReader::asks_other_programs() const {
+  return false;
+}
+
+void ClipboardReader::request() {
+  emit text_read(read_through_qt());
+}
+
+void ClipboardReader::read_events() {}
+
+#endif
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+// The strokes of characters named by text, for sheets of several characters: the user's own
+// character when there is one and it is in use, otherwise the stroke database's. Nothing
+// on the pad and no work file of the window is touched.
+
+#include "chardata/linelist.h"
+
+#include <QString>
+#include <optional>
+
+// Where the strokes come from; the window fills it from its folders and menus.
+struct CharacterSource {
+  QString program_dir;    // holds the database, its index and "strokes-idx.dat"
+  QString database_name;  // "strokes.cdf" or "tstrokes.cdf"
+  QString custom_dir;     // the user's characters; empty: none
+  bool use_custom = true;
+  int encoding_mode = 5;
+  bool autodetect = false;
+  int code_page = 0;  // the system code page
+};
+
+struct CharacterStrokes {
+  std::optional<TLineList> strokes;  // the export strokes; nothing when not found
+  QString error;                     // a file that could not be read (not "not found")
+};
+
+// c is one character. Coordinates are box coordinates (200 x 200).
+CharacterStrokes load_character_strokes(const QString& c, const CharacterSource& source);

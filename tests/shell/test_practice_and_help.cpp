@@ -1,0 +1,274 @@
+// The practice sheet command and the Help entries from the running window: which characters
+// the sheet takes (the pad's, the input field's, the user's own), the file written and its
+// failures; the manual of the language in use; the version and folders box.
+
+#include "chardata/wrtfile.h"
+#include "export/practice_pdf.h"
+#include "platform/dialogs.h"
+#include "shell/mainwindow.h"
+#include "shell/sheet_characters.h"
+#include "test_files.h"
+#include "window_home.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct Rig {
+  QTemporaryDir documents;
+  QTemporaryDir output;
+  platform::ScriptedDialogs dialogs;
+  QList<QUrl> opened;
+  std::unique_ptr<TForm1> window;
+
+  explicit Rig(const QString& program_dir = QStringLiteral(VEMO_PROGRAM_DIR)) {
+    ShellEnvironment env;
+    env.program_dir = program_dir;
+    env.documents_dir = documents.path();
+    env.desktop_dir = output.path();
+    env.dialogs = &dialogs;
+    env.use_clipboard = false;
+    env.open_url = [this](const QUrl& url) {
+      opened << url;
+      return true;
+    };
+    window = std::make_unique<TForm1>(env);
+  }
+
+  QStringList characters_for(const QString& field, QList<int>* stroke_counts = nullptr) {
+    window->zi_inputfield1->setText(field);
+    QStringList left_out, errors;
+    QStringList shown;
+    for (const PracticeCharacter& c : window->practice_sheet_characters(left_out, errors)) {
+      shown << c.character;
+      if (stroke_counts) *stroke_counts << c.strokes.stroke_count();
+    }
+    return shown;
+  }
+};
+
+QString pdf_pages(const QString& path) {
+  QProcess process;
+  process.start(QStringLiteral("pdfinfo"), {path});
+  process.waitForFinished(30000);
+  for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n'))
+    if (line.startsWith(u"Pages:")) return line.mid(6).trimmed();
+  return {};
+}
+
+// A character of the user's own with one horizontal stroke.
+void save_own_character(const QString& folder, const QString& c) {
+  TStrokePoint a, b;
+  a.x = 30;
+  a.y = 100;
+  a.pen_width = 10;
+  b = a;
+  b.x = 170;
+  TLines strokes;
+  strokes.push_back({a, b, TStrokePoint::stroke_end()});
+  QVERIFY(write_wrt_file(custom_character_name(c), folder, strokes).isEmpty());
+}
+
+}  // namespace
+
+class PracticeAndHelpTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (!QFile::exists(QStringLiteral(VEMO_PROGRAM_DIR "/strokes.cdf")))
+      QSKIP("the stroke database is not built");
+  }
+
+  void sheet_takes_the_characters_of_the_input_field_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("characters");
+    // One character or none: the character on the pad (好 at start), whatever the field says.
+    QTest::newRow("empty field") << "" << QStringList{"好"};
+    QTest::newRow("one other character") << "永" << QStringList{"好"};
+    QTest::newRow("one character twice") << "永 永" << QStringList{"好"};
+    // Several: each distinct Chinese character once, in order; the rest is left out.
+    QTest::newRow("several") << "永字" << QStringList{"永", "字"};
+    QTest::newRow("repeats, punctuation, letters")
+        << "永，字A永 1好。" << QStringList{"永", "字", "好"};
+  }
+  void sheet_takes_the_characters_of_the_input_field() {
+    QFETCH(QString, field);
+    QFETCH(QStringList, characters);
+    Rig rig;
+    QCOMPARE(rig.characters_for(field), characters);
+  }
+
+  void sheet_uses_the_users_own_characters_when_they_are_in_use() {
+    Rig rig;
+    save_own_character(rig.window->udefined_dir, QStringLiteral("字"));
+    QList<int> counts;
+    QCOMPARE(rig.characters_for(QStringLiteral("永字"), &counts), (QStringList{"永", "字"}));
+    QCOMPARE(counts, (QList<int>{5, 1}));
+
+    rig.window->n18->trigger();  // "Use My Characters" off
+    QVERIFY(!rig.window->use_custom_zi);
+    counts.clear();
+    rig.characters_for(QStringLiteral("永字"), &counts);
+    QCOMPARE(counts, (QList<int>{5, 6}));
+  }
+
+  void sheet_command_writes_the_file_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("pages");
+    QTest::newRow("the pad's character, .pdf added") << ""
+                                                     << "sheet"
+                                                     << "sheet.pdf"
+                                                     << "1";
+    QTest::newRow("five characters, name kept") << "永字八法書"
+                                                << "five.PDF"
+                                                << "five.PDF"
+                                                << "2";
+  }
+  void sheet_command_writes_the_file() {
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QFETCH(QString, pages);
+    Rig rig;
+    rig.window->zi_inputfield1->setText(field);
+    rig.dialogs.file_names.push_back(rig.output.filePath(name));
+    rig.window->practicesheet1->trigger();
+    const QString path = rig.output.filePath(written);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(rig.dialogs.shown.join(u'\n')));
+    QVERIFY(read_file(path).startsWith("%PDF"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+      QCOMPARE(pdf_pages(path), pages);
+    // Nothing else was said.
+    QCOMPARE(rig.dialogs.shown.size(), 1);  // the file name asked for
+  }
+
+  void sheet_command_failures_are_told_and_keep_what_was_there() {
+    Rig rig;
+    // Cancelled: no file.
+    rig.window->zi_inputfield1->setText(QStringLiteral("永字"));
+    rig.dialogs.file_names.push_back(QString());
+    rig.window->practicesheet1->trigger();
+    QCOMPARE(QDir(rig.output.path()).entryList(QDir::Files).size(), 0);
+
+    // A folder that cannot be written: the message of the language in use, with the file.
+    rig.dialogs.shown.clear();
+    const QString nowhere = rig.output.filePath(QStringLiteral("missing/sheet.pdf"));
+    rig.dialogs.file_names.push_back(nowhere);
+    rig.window->practicesheet1->trigger();
+    QVERIFY(!QFileInfo::exists(nowhere));
+    const QString said = rig.dialogs.shown.join(u'\n');
+    QVERIFY2(
+        said.contains(rig.window->get_lang_text(QStringLiteral("0602"))) && said.contains(nowhere),
+        qPrintable(said));
+
+    // Characters the database lacks are left out and named; the rest are written. The
+    // Private Use Area is not Han, so a CJK Extension A character the data lacks is used.
+    CharacterSource source;
+    source.program_dir = rig.window->program_dir;
+    source.database_name = rig.window->stroke_db_name;
+    source.autodetect = true;
+    QStringList absent_ones;
+    for (char16_t u = 0x3400; u < 0x4DB5 && absent_ones.size() < 2; ++u) {
+      const QString c(QChar{u});
+      if (!load_character_strokes(c, source).strokes) absent_ones << c;
+    }
+    QCOMPARE(absent_ones.size(), 2);
+    const QString absent = absent_ones.first();
+    rig.dialogs.shown.clear();
+    rig.window->zi_inputfield1->setText(QStringLiteral("永") + absent);
+    const QString partial = rig.output.filePath(QStringLiteral("partial.pdf"));
+    rig.dialogs.file_names.push_back(partial);
+    rig.window->practicesheet1->trigger();
+    QVERIFY(QFileInfo::exists(partial));
+    QVERIFY2(rig.dialogs.shown.last().startsWith(rig.window->get_lang_text("0603")) &&
+                 rig.dialogs.shown.last().endsWith(absent),
+             qPrintable(rig.dialogs.shown.join(u'\n')));
+
+    // Only absent characters: said, and no file name asked for.
+    rig.dialogs.shown.clear();
+    rig.window->zi_inputfield1->setText(absent_ones.join(QString()));
+    rig.window->practicesheet1->trigger();
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    QVERIFY(rig.dialogs.shown.first().startsWith(rig.window->get_lang_text("0603")));
+  }
+
+  void manual_of_the_language_in_use_opens_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("traditional") << "N31"
+                                 << "manual-zh-Hant.html"
+                                 << "zh-Hant";
+    QTest::newRow("simplified") << "N32"
+                                << "manual-zh-Hans.html"
+                                << "zh-Hans";
+    QTest::newRow("English") << "N33"
+                             << "manual-en.html"
+                             << "en";
+  }
+  void manual_of_the_language_in_use_opens() {
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    QFETCH(QString, lang);
+    Rig rig;
+    rig.window->findChild<QAction*>(entry)->trigger();
+    rig.window->N8->trigger();
+    QCOMPARE(rig.opened.size(), 1);
+    const QString path = QDir(QStringLiteral(VEMO_PROGRAM_DIR)).filePath(file);
+    QCOMPARE(rig.opened.first(), QUrl::fromLocalFile(path));
+    // A whole page of that language, with its contents list and every section.
+    const QString page = QString::fromUtf8(read_file(path));
+    QVERIFY(page.contains(QStringLiteral("<html lang=\"%1\">").arg(lang)));
+    QVERIFY(page.contains(u"<a href=\"#s10\">") && page.contains(u"<h2 id=\"s10\">"));
+    QVERIFY(page.contains(u"<table>"));
+    QVERIFY(rig.dialogs.shown.isEmpty());
+  }
+
+  void missing_manual_is_told_not_opened() {
+    LinkedProgramHome home(false);
+    home.remove_program_file(QStringLiteral("manual-en.html"));
+    Rig rig(home.program);
+    rig.window->N33->trigger();
+    rig.window->N8->trigger();
+    QVERIFY(rig.opened.isEmpty());
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    QVERIFY(rig.dialogs.shown.first().startsWith(rig.window->get_lang_text("0614")));
+    QVERIFY(rig.dialogs.shown.first().contains(u"manual-en.html"));
+  }
+
+  void update_entry_tells_version_and_folders_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("version_word");
+    QTest::newRow("traditional") << "N31"
+                                 << "版本";
+    QTest::newRow("English") << "N33"
+                             << "version";
+  }
+  void update_entry_tells_version_and_folders() {
+    QFETCH(QString, entry);
+    QFETCH(QString, version_word);
+    Rig rig;
+    rig.window->findChild<QAction*>(entry)->trigger();
+    rig.dialogs.shown.clear();
+    rig.window->N7->trigger();
+    QVERIFY(rig.opened.isEmpty());  // no web page
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    const QString said = rig.dialogs.shown.first();
+    QVERIFY2(said.contains(version_word + u' ' + QStringLiteral(VEMO_VERSION)), qPrintable(said));
+    for (const QString& folder :
+         {rig.window->program_dir, rig.window->user_data_dir, rig.window->output_dir})
+      QVERIFY2(said.contains(QDir::toNativeSeparators(folder)), qPrintable(said));
+    QVERIFY(said.contains(rig.window->get_lang_text(QStringLiteral("0607"))));
+  }
+};
+
+QTEST_MAIN(PracticeAndHelpTest)
+#include "test_practice_and_help.moc"
