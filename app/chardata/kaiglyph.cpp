@@ -4,9 +4,11 @@
 
 #include "platform/codepage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -24,6 +26,11 @@ static_assert(kOffsetAt + 1 + kOffsetCapacity == kGlyphRecordSize);
 
 // Records read from the dictionary at a time.
 constexpr int kRecordsPerRead = 1024;
+
+// A glyph is a picture of one character box; a picture claiming more pixels than this is
+// damage, refused from its header before any pixel memory is taken (a few bytes of PNG can
+// claim a picture of a hundred megabytes).
+constexpr qint64 kMaxGlyphPixels = 1024 * 1024;
 
 // Blanks and control characters; Big5 lead and trail bytes are never among them.
 bool is_padding(char c) {
@@ -176,8 +183,21 @@ bool load_kai_glyph(const QString& program_dir, const QString& text, QImage& pic
     return false;
   }
 
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "PNG");
+  const QSize claimed = reader.size();
+  if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kMaxGlyphPixels) {
+    set_error(error, QStringLiteral("%1: the glyph of \"%2\" at offset %3 claims %4 x %5 pixels, "
+                                    "more than a glyph can have")
+                         .arg(archive_path, text)
+                         .arg(*offset)
+                         .arg(claimed.width())
+                         .arg(claimed.height()));
+    return false;
+  }
   QImage glyph;
-  if (!glyph.loadFromData(png, "PNG")) {
+  if (!reader.read(&glyph)) {
     set_error(error, QStringLiteral("%1: the glyph of \"%2\" at offset %3 is not a PNG picture")
                          .arg(archive_path, text)
                          .arg(*offset));

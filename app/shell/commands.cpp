@@ -56,6 +56,7 @@ void TForm1::N2Click() {
     pad_player->refresh_view();
   }
   N2->setChecked(show_nine_grid);
+  practice_redraw();
 }
 
 void TForm1::N13Click() {
@@ -71,6 +72,7 @@ void TForm1::N20Click() {
   pad_player->show_flash_markers = show_flash_bar_on;
   N20->setChecked(show_flash_bar_on);
   pad_player->refresh_view();
+  practice_redraw();
 }
 
 void TForm1::N18Click() {

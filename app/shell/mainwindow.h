@@ -12,6 +12,7 @@
 //                      web pages, configuration program, exit
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
 //   practice_sheet_command.cpp  the printable practice sheet (PDF)
+//   practice_commands.cpp  practice mode, its leniency, the review, stepping through strokes
 
 #include "export/stroke_sheet.h"
 #include "platform/copy_sources.h"
@@ -28,6 +29,11 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace practice {
+class PracticePad;
+struct AttemptSummary;
+}  // namespace practice
 
 class QAction;
 class QActionGroup;
@@ -211,6 +217,39 @@ class TForm1 : public QMainWindow, public PlayerHost {
                                                            QStringList& errors);
   void switch_stroke_database(const QString& database);
   QString custom_name() const;  // four hex digits of current_zi_unicode
+
+  // --- Practice and stepping (practice_commands.cpp) ---
+  void build_practice_menus();
+  void apply_practice_texts();
+  void read_practice_settings();
+  void practice_click();  // the practice entry: on or off
+  void set_practice(bool on);
+  // A new player shows a character: stepping starts over, practice begins a new attempt.
+  void practice_new_character();
+  // The pad was drawn over by a switch: the attempt shows again.
+  void practice_redraw();
+  // The replay button ends an attempt before the play.
+  void practice_before_play();
+  void practice_finished(const practice::AttemptSummary& summary);
+  void practice_play();  // the end of an attempt: the character plays in two colours
+  void choose_leniency(double leniency);
+  void review_click();
+  enum class Step { kBack, kForward, kFirst, kLast };
+  void step_strokes(Step step);
+  QString practice_log_path() const { return user_data_dir + QStringLiteral("practice.log"); }
+  QString practice_settings_path() const { return conf_dir + QStringLiteral("practice.cfg"); }
+
+  bool practice_on = false;
+  double practice_leniency = 1.0;
+  QPointer<practice::PracticePad> practice_pad;
+  int strokes_stepped = -1;  // strokes shown while stepping; -1: not stepping
+  std::vector<QString> review_queue;
+  std::size_t review_next = 0;
+  QMenu* practice_leniency_menu = nullptr;
+  QMenu* step_menu = nullptr;
+  QAction *practice_entry = nullptr, *review_entry = nullptr, *strict_entry = nullptr,
+          *normal_entry = nullptr, *lenient_entry = nullptr, *step_back_entry = nullptr,
+          *step_forward_entry = nullptr, *step_first_entry = nullptr, *step_last_entry = nullptr;
 
   // Display switches and the switches the player reads
   bool show_nine_grid = true, show_pencil = true, show_flash_bar_on = true;

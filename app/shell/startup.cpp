@@ -4,6 +4,7 @@
 
 #include "platform/session_platform.h"
 #include "shell/mainwindow.h"
+#include "shell/text_list.h"
 
 #include <QAction>
 #include <QDir>
@@ -200,6 +201,9 @@ void TForm1::FormCreate() {
     if (!error.isEmpty()) dialogs().error(error);
   }
 
+  // The practice leniency (a file of its own beside the records).
+  read_practice_settings();
+
   // 21 - 26.
   work_dir = without_slash(program_dir);
   if (!QFileInfo(udefined_dir).isDir()) QDir().mkpath(udefined_dir);  // reported in step 4
@@ -220,8 +224,7 @@ void TForm1::FormCreate() {
       dialogs().error(get_lang_text(QStringLiteral("1013")) + QStringLiteral(":") + name);
       end_requested = true;
     } else {
-      const QByteArray first_line = textlist.readLine().trimmed();
-      if (first_line.size() < 4) {
+      if (!text_list_first_line_ok(textlist)) {
         dialogs().error(get_lang_text(QStringLiteral("1033")) + QStringLiteral(":") + name +
                         QStringLiteral("  ") + get_lang_text(QStringLiteral("1034")));
         end_requested = true;

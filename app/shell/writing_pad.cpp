@@ -10,6 +10,7 @@
 #include "chardata/wrtfile.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
+#include "shell/palette_file.h"
 
 #include <QAction>
 #include <QDir>
@@ -107,23 +108,6 @@ QImage panel_face(QSize size) {
   // Corner ellipses of 20 x 20 pixels.
   painter.drawRoundedRect(QRect(0, 0, size.width() - 1, size.height() - 1), 10, 10);
   return face;
-}
-
-// A palette line's colour: a decimal integer, or hexadecimal after "$" (or "0x").
-std::optional<uint32_t> parse_palette_colour(const QString& line) {
-  const QString text = line.trimmed();
-  bool ok = false;
-  if (text.startsWith(QLatin1Char('$')) ||
-      text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    const QString digits = text.mid(text.startsWith(QLatin1Char('$')) ? 1 : 2);
-    if (digits.isEmpty() || digits.size() > 8) return std::nullopt;
-    const uint value = digits.toUInt(&ok, 16);
-    if (!ok) return std::nullopt;
-    return uint32_t(value);
-  }
-  const int value = text.toInt(&ok, 10);
-  if (!ok) return std::nullopt;
-  return uint32_t(value);
 }
 
 }  // namespace
@@ -281,7 +265,13 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
       action = &TAnimationPlayer::toggle_pause;
     else
       action = &TAnimationPlayer::stop_playback;
+    // A play ends an attempt at practice first.
+    if (button == replay_button)
+      connect(button, &QToolButton::clicked, this, [this] { practice_before_play(); });
     connect(button, &QToolButton::clicked, player, [player, action] { (player->*action)(); });
+    // The grey base switched while practising shows at once.
+    if (button == hand_button)
+      connect(button, &QToolButton::clicked, this, [this] { practice_redraw(); });
   }
   if (!can_magnify) {
     const QIcon shrink = button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")));
@@ -342,31 +332,23 @@ bool TForm1::load_palette() {
   if (!file.open(QIODevice::ReadOnly)) {
     dialogs().error(QStringLiteral("%1: %2").arg(path, file.errorString()), windowTitle());
   } else {
-    QList<QByteArray> lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last line end
+    const PaletteRead read = parse_palette(file.readAll());
     platform::Canvas canvas(palette_picture);
-    int cell = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-      QByteArray line = lines[i];
-      if (line.endsWith('\r')) line.chop(1);
-      const QString text = QString::fromUtf8(line);
-      const std::optional<uint32_t> colour = parse_palette_colour(text);
-      if (!colour) {
-        dialogs().error(QStringLiteral("%1, line %2: \"%3\" is not a colour number; the palette "
-                                       "keeps the colours before it.")
-                            .arg(path)
-                            .arg(i + 1)
-                            .arg(text.trimmed()),
-                        windowTitle());
-        break;
-      }
+    for (std::size_t cell = 0; cell < read.colours.size(); ++cell) {
       // Column by column: three cells down, then the top of the next column.
-      const int column = cell / kPaletteRows, row = cell % kPaletteRows;
-      canvas.brush.colour = *colour;
+      const int column = int(cell) / kPaletteRows, row = int(cell) % kPaletteRows;
+      if (column >= kPaletteColumns) break;  // beyond the palette's last cell
+      canvas.brush.colour = read.colours[cell];
       canvas.fill_rect(
           QRect(column * kPaletteCell, row * kPaletteCell, kPaletteCell, kPaletteCell));
-      ++cell;
     }
+    if (read.bad_line > 0)
+      dialogs().error(QStringLiteral("%1, line %2: \"%3\" is not a colour number; the palette "
+                                     "keeps the colours before it.")
+                          .arg(path)
+                          .arg(read.bad_line)
+                          .arg(read.bad_text),
+                      windowTitle());
   }
 
   Image2->setFixedSize(palette_picture.size());
@@ -433,6 +415,7 @@ void TForm1::show_ani_writing() {
       TrackBar1->setValue(loaded.pen_speed);
       TrackBar2->setValue(loaded.stroke_interval);
     }
+    practice_new_character();
   }
   place_window(false);
 }
@@ -510,6 +493,7 @@ void TForm1::magnify_click() {
   show_ani_writing();
   if (!pad_player) return;
   pad_player->rebuild_strokes();
+  practice_redraw();
   if (was_playing) pad_player->refresh_playback();
 }
 

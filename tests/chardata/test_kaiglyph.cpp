@@ -297,6 +297,11 @@ class KaiGlyphTest : public QObject {
                                            << "not a PNG";
     QTest::newRow("empty glyph") << record(kHao, 0, 0) << png << false << "hk_kai.dat"
                                  << "not a PNG";
+    // A few kilobytes of PNG may claim a picture of megabytes: refused from its header.
+    const QByteArray huge = png_bytes(plain_image(1025, 1024, qRgb(0, 0, 0)));
+    QTest::newRow("picture larger than a glyph")
+        << record(kHao, huge.size(), 0) << huge << false << "hk_kai.dat"
+        << "more than a glyph can have";
   }
   void damaged_files() {
     QFETCH(QByteArray, dictionary);

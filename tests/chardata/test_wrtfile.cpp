@@ -1,17 +1,13 @@
 #include "chardata/wrtfile.h"
 #include "platform/codepage.h"
+#include "stroke_points.h"
 
 #include <QtTest>
 
 namespace {
 
 TStrokePoint point(double x, double y, int kind = kLine) {
-  TStrokePoint p;
-  p.x = x;
-  p.y = y;
-  p.kind = kind;
-  p.pen_width = 10;
-  return p;
+  return line_point(x, y, kind);
 }
 
 void write_text(const QString& path, const QByteArray& text) {

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Cuts the fuzz harnesses' seed inputs from real files.
+
+    tests/fuzz/make_seeds.py PROGRAM_DIR INSTALLER_DIR CONF_DIR
+
+PROGRAM_DIR is a built program folder (build/program), INSTALLER_DIR the built installer
+(build/installer), CONF_DIR a "conf" folder written by the program at its first start
+(prefer.cfg, config.dat, sys.cfg). The seeds go to tests/fuzz/corpus/<harness>/seed-*;
+inputs kept as regression cases (crash-*, bound-*, ...) are left alone.
+"""
+
+import os
+import struct
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+
+
+def two_parts(first, second):
+    return struct.pack("<I", len(first)) + first + second
+
+
+def save(harness, name, data):
+    folder = os.path.join(CORPUS, harness)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "seed-" + name), "wb") as f:
+        f.write(data)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def short_string(field, capacity):
+    n = min(field[0], capacity)
+    return field[1:1 + n]
+
+
+def stroke_db(program):
+    """A few entries of the real database with an index of their own: the first ones, a
+    common character and the demonstration entries that use every point kind."""
+    index = read(os.path.join(program, "strokes-idx.dat"))
+    archive = read(os.path.join(program, "strokes.cdf"))
+    records, offset = [], 0
+    for i in range(0, len(index), 48):
+        rec = index[i:i + 48]
+        plain, packed = struct.unpack("<ii", rec[36:44])
+        records.append((rec, offset, packed, plain))
+        offset += packed
+    by_key = {short_string(r[0][11:36], 24).strip(): r for r in records}
+    wanted = [records[0], records[1]]
+    for key in ["永".encode("gbk") + b".wrt", b"001.wrt", b"002.wrt", b"003.wrt"]:
+        if key in by_key:
+            wanted.append(by_key[key])
+    entries = []
+    for rec, off, packed, plain in wanted:
+        entries.append((rec, archive[off:off + packed], plain))
+    small_index = b"".join(e[0] for e in entries)
+    small_archive = b"".join(e[1] for e in entries)
+    for pick, mode in [(0, 1), (2, 5), (3, 2), (len(entries) - 1, 4), (255, 5)]:
+        save("stroke_db", "pick%d-mode%d" % (pick, mode),
+             bytes([mode - 1, pick]) + two_parts(small_index, small_archive))
+    # The writing files inside: seeds of the readers that take a writing file.
+    wrts = {}
+    for number, (rec, data, plain) in enumerate(entries):
+        key = short_string(rec[11:36], 24).strip()
+        name = key[:-4].decode("ascii") if key[:-4].isdigit() else "entry%d" % number
+        wrts[name] = zlib.decompress(data)
+    return wrts
+
+
+def writing_files(wrts):
+    for name, text in wrts.items():
+        save("wrt", name, text)
+        save("playback", name + "-flash", b"\x01" + text)
+        save("playback", name + "-two-colour", b"\x03" + text)
+    # Hand-edited forms the reader accepts: "," as the separator, LF only, no last line end.
+    demo = wrts.get("002") or next(iter(wrts.values()))
+    save("wrt", "lf-comma", demo.replace(b"\r\n", b"\n").replace(b".", b",").rstrip(b"\n"))
+
+
+def def_record(character, background, grid, grey, glyph, speed, interval):
+    rec = bytearray(264)
+    rec[1], rec[2], rec[3] = grid, grey, glyph
+    rec[4] = len(character)
+    rec[5:5 + len(character)] = character
+    font = b"AR PL UKai HK"
+    rec[15] = len(font)
+    rec[16:16 + len(font)] = font
+    rec[48:52] = struct.pack("<i", 20)
+    rec[53] = len(background)
+    rec[54:54 + len(background)] = background
+    rec[256:264] = struct.pack("<ii", speed, interval)
+    return bytes(rec)
+
+
+def settings_files():
+    big5 = "永".encode("big5")
+    save("def", "glyph-background", def_record(big5, b"bg.bmp", 1, 0, 1, 50, 10))
+    save("def", "no-glyph", def_record(big5, b"", 0, 1, 0, 100, 0))
+    save("def", "missing-background", def_record(b"", b"nothing.bmp", 1, 1, 1, 0, 30))
+
+
+def kai(program):
+    """Three glyphs of the real files with a dictionary of their own."""
+    dictionary = read(os.path.join(program, "hk_dict.dat"))
+    archive_path = os.path.join(program, "hk_kai.dat")
+    wanted = {"永".encode("big5"), "字".encode("big5")}
+    picked = [dictionary[0:44]]
+    for i in range(0, len(dictionary), 44):
+        rec = dictionary[i:i + 44]
+        if short_string(rec[0:22], 21).strip() in wanted:
+            picked.append(rec)
+    small_dict, small_archive = b"", b""
+    with open(archive_path, "rb") as f:
+        for rec in picked:
+            size = int(short_string(rec[22:33], 10))
+            offset = int(short_string(rec[33:44], 10))
+            f.seek(offset)
+            png = f.read(size)
+            new = bytearray(rec)
+            text = str(len(small_archive)).encode()
+            new[33] = len(text)
+            new[34:44] = text.ljust(10, b"\0")
+            small_dict += bytes(new)
+            small_archive += png
+    for pick in [0, 1, 2, 255]:
+        save("kai_glyph", "pick%d" % pick, bytes([pick]) + two_parts(small_dict, small_archive))
+
+
+def package(installer):
+    """The records of the real package whose files are small, with their bytes."""
+    index = read(os.path.join(installer, "index.dat"))
+    pack_path = os.path.join(installer, "filepack.dat")
+    chosen_index, chosen_pack = b"", b""
+    offset = 0
+    with open(pack_path, "rb") as f:
+        for i in range(0, len(index), 524):
+            rec = index[i:i + 524]
+            size = struct.unpack("<i", rec[516:520])[0]
+            if size <= 4096 and len(chosen_index) < 524 * 6:
+                f.seek(offset)
+                chosen_index += rec
+                chosen_pack += f.read(size)
+            offset += size
+    save("package", "small-files", two_parts(chosen_index, chosen_pack))
+    # One file in a subfolder.
+    rec = bytearray(524)
+    folder, name, body = b"docs/", b"readme.txt", b"hello\r\n"
+    rec[0] = len(folder)
+    rec[1:1 + len(folder)] = folder
+    rec[256] = len(name)
+    rec[257:257 + len(name)] = name
+    rec[516:520] = struct.pack("<i", len(body))
+    save("package", "subfolder", two_parts(bytes(rec), body))
+
+
+def shell_files(conf):
+    save("prefer", "first-start", read(os.path.join(conf, "prefer.cfg")))
+    save("config_dat", "first-start", read(os.path.join(conf, "config.dat")))
+    save("sys_cfg", "first-start", read(os.path.join(conf, "sys.cfg")))
+    save("sys_cfg", "personal", b"PERSONAL\r\n")
+    data = os.path.join(SOURCE, "data")
+    for name in ["lang.txt", "lang-gb.txt", "english.txt"]:
+        save("lang", name, read(os.path.join(data, name)))
+    save("textlist", "textlist.txt", read(os.path.join(data, "textlist.txt")))
+    save("palette", "c.cfg", read(os.path.join(data, "c.cfg")))
+    save("palette", "hex", b"$00FF00\r\n0x0000ff\r\n  255  \r\n-1")
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    program, installer, conf = sys.argv[1:]
+    writing_files(stroke_db(program))
+    settings_files()
+    kai(program)
+    package(installer)
+    shell_files(conf)
+
+
+if __name__ == "__main__":
+    main()

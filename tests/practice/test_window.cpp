@@ -1,0 +1,380 @@
+// Practice and stepping in the main window on the real database: a whole attempt drawn with
+// the mouse, a stroke drawn backwards, the hint after three misses, a play or a new
+// character during an attempt, a user-defined character, stepping through the strokes, the
+// review from the practice log and the leniency setting.
+
+#include "platform/canvas.h"
+#include "practice/pad_drawing.h"
+#include "practice/practice_pad.h"
+#include "practice/practice_settings.h"
+#include "shell/mainwindow.h"
+#include "window_home.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+using namespace practice;
+
+Q_DECLARE_METATYPE(practice::AttemptSummary)
+
+namespace {
+
+constexpr uint32_t kGreen = 0x00AA00;  // the pen colour picked for the tests
+constexpr int kStrokesOfHao = 6;
+
+// Two strokes: a horizontal and a vertical, in the unscaled 200-pixel box.
+const QByteArray kTwoStrokes =
+    "40\t50\t8\t0\t-\t0\t2\t0\r\n"
+    "160\t50\t8\t0\t-\t0\t2\t0\r\n"
+    "-\t-\t-\t-\t-\t-\t0\t-\r\n"
+    "100\t20\t8\t0\t-\t0\t2\t0\r\n"
+    "100\t180\t8\t0\t-\t0\t2\t0\r\n"
+    "-\t-\t-\t-\t-\t-\t0\t-\r\n";
+
+QPoint pixel(MatchPoint p) {
+  return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+}
+
+void move_mouse(QWidget* widget, QPoint at) {
+  QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+// Draws the stroke on the widget with the left button: down, along, up.
+void draw(QWidget* widget, const Polyline& stroke) {
+  QTest::mousePress(widget, Qt::LeftButton, {}, pixel(stroke.front()));
+  for (std::size_t i = 1; i + 1 < stroke.size(); i += 3) move_mouse(widget, pixel(stroke[i]));
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, pixel(stroke.back()));
+}
+
+Polyline reversed(Polyline line) {
+  std::reverse(line.begin(), line.end());
+  return line;
+}
+
+// The point halfway along the stroke.
+QPoint middle(const Polyline& stroke) {
+  return pixel(resample(stroke, 3)[1]);
+}
+
+uint32_t colour_at(const TAnimationPlayer* player, QPoint at) {
+  return platform::from_qrgb(player->control_picture.pixel(at));
+}
+
+int pixels_of(const QImage& picture, uint32_t colour) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (platform::from_qrgb(picture.pixel(x, y)) == colour) ++count;
+  return count;
+}
+
+class Home : public LinkedProgramHome {
+ public:
+  Home() : LinkedProgramHome(false) {}
+  QString user_data(const QString& name) const {
+    return documents + QStringLiteral("/scv user data/") + name;
+  }
+  std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs) const {
+    auto w = std::make_unique<TForm1>(environment(dialogs));
+    w->pick_colour(kGreen, false);
+    return w;
+  }
+};
+
+}  // namespace
+
+class TestPracticePad : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qRegisterMetaType<AttemptSummary>(); }
+
+  void whole_attempt_drawn_right() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->two_colour_switch = false;
+    TAnimationPlayer* player = w->pad_player;
+    const TLineList strokes_before = player->stroke_list;
+
+    w->practice_entry->trigger();
+    QVERIFY(w->practice_on);
+    QVERIFY(w->practice_entry->isChecked());
+    PracticePad* pad = w->practice_pad;
+    QVERIFY(pad);
+    const auto medians = pad->session().character().medians;
+    QCOMPARE(int(medians.size()), kStrokesOfHao);
+    // The base without the character's own ink.
+    QCOMPARE(pixels_of(player->control_picture, 0x000000), 4 * 199);  // the frame alone
+    QSignalSpy finished(pad, &PracticePad::attempt_finished);
+    pad->summary_ms = 0;
+
+    QCOMPARE(pixels_of(player->control_picture, kGreen), 0);
+    for (std::size_t i = 0; i < medians.size(); ++i) {
+      const int green_before = pixels_of(player->control_picture, kGreen);
+      draw(player, medians[i]);
+      QCOMPARE(pad->session().expected(), i + 1);
+      // The model stroke now shows in the pen colour.
+      QCOMPARE(colour_at(player, middle(medians[i])), kGreen);
+      QVERIFY(pixels_of(player->control_picture, kGreen) > green_before);
+    }
+    QCOMPARE(finished.count(), 1);
+    const auto summary = finished.first().first().value<AttemptSummary>();
+    QCOMPARE(summary.strokes, kStrokesOfHao);
+    QCOMPARE(summary.right_first_time, kStrokesOfHao);
+    QCOMPARE(summary.total_misses(), 0);
+    QCOMPARE(summary.order_errors, 0);
+
+    // The editor was off: the strokes are as they were.
+    QVERIFY(!w->strokes_modified);
+    QCOMPARE(player->stroke_list.strokes, strokes_before.strokes);
+
+    // The attempt is logged, and after the summary the character plays in two colours once.
+    const QByteArray log = read_file(home.user_data("practice.log"));
+    QCOMPARE(log.count("\r\n"), 1);
+    QVERIFY(log.contains("\t\xE5\xA5\xBD\t6\t0\t0\r\n"));
+    QTRY_VERIFY(!w->practice_on);
+    QVERIFY(!w->practice_entry->isChecked());
+    QVERIFY(player->playing);
+    QVERIFY(player->two_colour_mode);
+    QVERIFY(!w->two_colour_switch);
+    QVERIFY(dialogs.shown.isEmpty());
+  }
+
+  void stroke_drawn_backwards_is_one_miss() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    TAnimationPlayer* player = w->pad_player;
+    w->practice_entry->trigger();
+    PracticePad* pad = w->practice_pad;
+    const auto medians = pad->session().character().medians;
+    QSignalSpy finished(pad, &PracticePad::attempt_finished);
+
+    draw(player, reversed(medians[0]));
+    QCOMPARE(pad->session().expected(), std::size_t(0));
+    // The rejected stroke shows in the highlight colour a moment, then goes.
+    QVERIFY(pad->rejected_timer.isActive());
+    QCOMPARE(colour_at(player, middle(medians[0])), player->highlight_colour);
+    pad->rejected_timer.setInterval(0);
+    QTRY_VERIFY(!pad->rejected_timer.isActive());
+    QVERIFY(colour_at(player, middle(medians[0])) != player->highlight_colour);
+
+    for (const Polyline& stroke : medians) draw(player, stroke);
+    QCOMPARE(finished.count(), 1);
+    const auto summary = finished.first().first().value<AttemptSummary>();
+    QCOMPARE(summary.misses, (std::vector<int>{1, 0, 0, 0, 0, 0}));
+    QCOMPARE(summary.right_first_time, kStrokesOfHao - 1);
+    QVERIFY(read_file(home.user_data("practice.log")).contains("\t6\t1\t0\r\n"));
+  }
+
+  void three_misses_flash_the_hint() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    TAnimationPlayer* player = w->pad_player;
+    w->practice_entry->trigger();
+    PracticePad* pad = w->practice_pad;
+    const auto medians = pad->session().character().medians;
+    draw(player, medians[0]);
+    const QPoint hint_at = middle(medians[1]);
+
+    draw(player, reversed(medians[1]));
+    draw(player, medians[2]);  // too early
+    QCOMPARE(pad->notice(), w->get_lang_text("0778"));
+    QVERIFY(!pad->hint_flashing());
+    draw(player, reversed(medians[1]));
+    QVERIFY(pad->hint_flashing());
+    QCOMPARE(colour_at(player, hint_at), player->highlight_colour);
+    // Highlight and base colour by turns, at the player's flash pace, as often as a new
+    // flash marker flashes; then the stroke is left for the learner to draw.
+    QCOMPARE(pad->hint_timer.interval(), player->flash_ms);
+    QList<uint32_t> frames{colour_at(player, hint_at)};
+    while (pad->hint_timer.isActive()) {
+      pad->hint_frame();  // the timer's tick
+      frames << colour_at(player, hint_at);
+    }
+    QList<uint32_t> flashes;
+    for (int i = 0; i < w->flash_times_value; ++i)
+      flashes << player->highlight_colour << player->base_colour;
+    flashes << 0xBBBBBB;  // the grey base again
+    QCOMPARE(frames, flashes);
+    QVERIFY(!pad->hint_flashing());
+    draw(player, medians[1]);
+    QCOMPARE(pad->session().expected(), std::size_t(2));
+    QCOMPARE(pad->session().summary().misses[1], 3);
+    QCOMPARE(pad->session().summary().order_errors, 1);
+  }
+
+  void play_or_new_character_ends_the_attempt() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->practice_entry->trigger();
+    const auto medians = w->practice_pad->session().character().medians;
+    draw(w->pad_player, medians[0]);
+
+    // A new character: a fresh attempt on the new pad.
+    w->show_text(QStringLiteral("十"));
+    QVERIFY(w->practice_on);
+    QCOMPARE(w->practice_pad->player(), w->pad_player.data());
+    QCOMPARE(w->practice_pad->session().expected(), std::size_t(0));
+    QCOMPARE(int(w->practice_pad->session().character().medians.size()), 2);
+
+    // A play: practice ends, nothing is logged, the pad is the editor's again.
+    w->replay_button->click();
+    QVERIFY(!w->practice_on);
+    QVERIFY(!w->practice_pad);
+    QVERIFY(w->pad_player->playing);
+    QVERIFY(!QFileInfo::exists(home.user_data("practice.log")));
+  }
+
+  void user_defined_character_practised_and_stepped() {
+    Home home;
+    QDir().mkpath(home.user_data("udefined"));
+    QVERIFY(write_file(home.user_data("udefined/597D.wrt"), kTwoStrokes));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    TAnimationPlayer* player = w->pad_player;
+    QCOMPARE(player->stroke_list.stroke_count(), 2);
+
+    // Stepping: one stroke more or less at a time, the newest in the highlight colour.
+    const QPoint horizontal(60, 50), vertical(100, 120);
+    w->step_forward_entry->trigger();
+    QCOMPARE(w->strokes_stepped, 1);
+    QCOMPARE(colour_at(player, horizontal), player->highlight_colour);
+    QVERIFY(colour_at(player, vertical) != 0x000000);
+    w->step_forward_entry->trigger();
+    QCOMPARE(colour_at(player, horizontal), 0x000000u);  // the stroke's own colour
+    QCOMPARE(colour_at(player, vertical), player->highlight_colour);
+    w->step_forward_entry->trigger();  // no further than the last
+    QCOMPARE(w->strokes_stepped, 2);
+
+    // Practice on the same strokes.
+    w->practice_entry->trigger();
+    QVERIFY(w->practice_on);
+    PracticePad* pad = w->practice_pad;
+    QSignalSpy finished(pad, &PracticePad::attempt_finished);
+    draw(player, {{42, 52}, {100, 49}, {158, 51}});
+    draw(player, {{101, 22}, {99, 100}, {100, 178}});
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(colour_at(player, vertical), kGreen);
+    // No stepping while practising.
+    w->step_first_entry->trigger();
+    QCOMPARE(w->strokes_stepped, -1);
+  }
+
+  void stepping_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("right starts at the first stroke") << "R" << 1;
+    QTest::newRow("right, right") << "RR" << 2;
+    QTest::newRow("left starts one short of all") << "L" << kStrokesOfHao - 1;
+    QTest::newRow("end, then left") << "EL" << kStrokesOfHao - 1;
+    QTest::newRow("home") << "RRRH" << 1;
+    QTest::newRow("not before the first") << "HLL" << 1;
+    QTest::newRow("not past the last") << "ERR" << kStrokesOfHao;
+  }
+  void stepping() {
+    QFETCH(QString, keys);
+    QFETCH(int, shown);
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->pad_player->setFocus();
+    for (QChar key : keys) {
+      const Qt::Key k = key == u'R'   ? Qt::Key_Right
+                        : key == u'L' ? Qt::Key_Left
+                        : key == u'H' ? Qt::Key_Home
+                                      : Qt::Key_End;
+      QTest::keyClick(w->pad_player, k);
+    }
+    QCOMPARE(w->strokes_stepped, shown);
+    // The newest stroke in the highlight colour over the ones before it.
+    TAnimationPlayer* player = w->pad_player;
+    const auto medians = practice_character(played_strokes(*player)).medians;
+    QCOMPARE(colour_at(player, middle(medians[std::size_t(shown - 1)])), player->highlight_colour);
+    // The input field and the sliders keep their keys.
+    w->zi_inputfield1->setFocus();
+    QTest::keyClick(w->zi_inputfield1, Qt::Key_Right);
+    QCOMPARE(w->strokes_stepped, shown);
+    w->TrackBar2->setFocus();
+    QTest::keyClick(w->TrackBar2, Qt::Key_End);
+    QCOMPARE(w->TrackBar2->value(), w->TrackBar2->maximum());
+    QCOMPARE(w->strokes_stepped, shown);
+  }
+
+  void review_steps_through_troublesome_characters() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString long_ago = QDateTime::currentDateTimeUtc().addDays(-40).toString(Qt::ISODate);
+    QVERIFY(write_file(home.user_data("practice.log"),
+                       (today + "\t十\t2\t1\t0\r\n" + today + "\t木\t4\t3\t1\r\n" + "damaged\r\n" +
+                        long_ago + "\t人\t2\t9\t0\r\n" + today + "\t好\t6\t0\t0\r\n")
+                           .toUtf8()));
+    w->review_entry->trigger();
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("木"));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown.first().contains(QStringLiteral("3")),
+             qPrintable(dialogs.shown.first()));
+    w->review_entry->trigger();
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("十"));
+    w->review_entry->trigger();
+    QCOMPARE(dialogs.shown.last(), w->get_lang_text("0772"));
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("十"));
+    w->review_entry->trigger();  // a fresh review
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("木"));
+  }
+
+  void nothing_to_review() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->review_entry->trigger();
+    QCOMPARE(dialogs.shown, QStringList{w->get_lang_text("0771")});
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("好"));
+  }
+
+  void leniency_is_kept() {
+    Home home;
+    {
+      platform::ScriptedDialogs dialogs;
+      auto w = home.start(dialogs);
+      QVERIFY(w->normal_entry->isChecked());
+      w->lenient_entry->trigger();
+      QCOMPARE(w->practice_leniency, kLenientLeniency);
+    }
+    QCOMPARE(read_file(home.user_data("conf/practice.cfg")), QByteArray("leniency=1.5\r\n"));
+    {
+      platform::ScriptedDialogs dialogs;
+      auto w = home.start(dialogs);
+      QVERIFY(w->lenient_entry->isChecked());
+      QCOMPARE(w->practice_leniency, kLenientLeniency);
+      QVERIFY(dialogs.shown.isEmpty());
+    }
+    // A damaged file is reported and kept; the session uses the default.
+    QVERIFY(write_file(home.user_data("conf/practice.cfg"), "leniency=much\r\n"));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QCOMPARE(w->practice_leniency, kDefaultLeniency);
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(read_file(home.user_data("conf/practice.cfg")), QByteArray("leniency=much\r\n"));
+  }
+};
+
+QTEST_MAIN(TestPracticePad)
+#include "test_window.moc"
