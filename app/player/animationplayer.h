@@ -163,6 +163,14 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
     bool operator==(const Box&) const = default;
   };
   static Box stroke_bounds(const TObjList& stroke);
+  // The selected stroke is every run that join marks tie to the run clicked: it is
+  // selected, framed, moved, scaled and recoloured whole.
+  JoinedRuns selected_runs() const;
+  Box selected_bounds() const;
+  void shift_selected(double dx, double dy);
+  // A point of the selected stroke within r of (x, y): its run and index, else stroke -1.
+  HitRecord hit_selected_point(int x, int y, int r) const;
+  void drag_selected_point(int x, int y);
   static bool point_in_rect(int x, int y, const Box& r);
   bool touches_edge(const Box& r) const;
   void draw_selection_frame();

@@ -228,6 +228,7 @@ void TAnimationPlayer::refresh_view() {
 
 void TAnimationPlayer::draw_strokes() {
   Canvas& canvas = control_canvas;
+  const JoinedRuns selected_run_range = selected_runs();
   for (int i = 0; i < stroke_list.stroke_count(); ++i) {
     TObjList& stroke = stroke_list.strokes[std::size_t(i)];
     // An empty stroke ends the whole pass, markers and selection included.
@@ -235,7 +236,7 @@ void TAnimationPlayer::draw_strokes() {
       show_control_picture();
       return;
     }
-    const bool selected = i == selected_stroke;
+    const bool selected = selected_run_range.contains(i);
     std::size_t j = 0;
     bool next_stroke = false;
     while (j < stroke.size() && !next_stroke) {
@@ -463,31 +464,33 @@ void TAnimationPlayer::draw_marks() {
 }
 
 void TAnimationPlayer::draw_control_polygon() {
-  if (selected_stroke < 0 || selected_stroke >= stroke_list.stroke_count()) return;
-  const TObjList& stroke = stroke_list.strokes[std::size_t(selected_stroke)];
-  Canvas& canvas = control_canvas;
-  bool pen_up = true;
-  for (const TStrokePoint& p : stroke) {
-    if (p.is_stroke_end()) {
-      pen_up = true;
-      continue;
+  const JoinedRuns runs = selected_runs();
+  for (int i = runs.first; i <= runs.last; ++i) {
+    const TObjList& stroke = stroke_list.strokes[std::size_t(i)];
+    Canvas& canvas = control_canvas;
+    bool pen_up = true;
+    for (const TStrokePoint& p : stroke) {
+      if (p.is_stroke_end()) {
+        pen_up = true;
+        continue;
+      }
+      if (p.kind != kCurve) continue;
+      const QPoint at = pixel_of(p);
+      if (pen_up) {
+        canvas.move_to(at.x(), at.y());
+        pen_up = false;
+      } else {
+        const int saved_width = canvas.pen.width;
+        const uint32_t saved_colour = canvas.pen.colour;
+        canvas.pen.width = 1;
+        canvas.pen.colour = kBlue;
+        canvas.line_to(at.x(), at.y());
+        canvas.pen.width = saved_width;
+        canvas.pen.colour = saved_colour;
+      }
     }
-    if (p.kind != kCurve) continue;
-    const QPoint at = pixel_of(p);
-    if (pen_up) {
-      canvas.move_to(at.x(), at.y());
-      pen_up = false;
-    } else {
-      const int saved_width = canvas.pen.width;
-      const uint32_t saved_colour = canvas.pen.colour;
-      canvas.pen.width = 1;
-      canvas.pen.colour = kBlue;
-      canvas.line_to(at.x(), at.y());
-      canvas.pen.width = saved_width;
-      canvas.pen.colour = saved_colour;
-    }
+    mark_points(stroke);
   }
-  mark_points(stroke);
 }
 
 void TAnimationPlayer::mark_points(const TObjList& list) {
@@ -520,7 +523,7 @@ void TAnimationPlayer::draw_selection_frame() {
     const QPoint at = pixel_of(first);
     frame = {at.x() - flash_picture.width(), at.y(), at.x(), at.y() + flash_picture.height()};
   } else {
-    frame = stroke_bounds(stroke);
+    frame = selected_bounds();
   }
   canvas.brush = {kRed, BrushStyle::kSolid};
   frame_box(canvas, frame);

@@ -697,16 +697,18 @@ class PadTest : public QObject {
     QCOMPARE(dialogs.shown, QStringList{w->get_lang_text("1029")});
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
 
+    // The marker follows the last run of the first stroke (its runs are tied by join marks).
     player->selected_stroke = 0;
+    const int marker = joined_runs(player->stroke_list, 0).last + 1;
     w->N22->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao + 1);
-    QCOMPARE(player->stroke_list.strokes[1].front().kind, kFlash);
+    QCOMPARE(player->stroke_list.strokes[std::size_t(marker)].front().kind, kFlash);
     QVERIFY(w->strokes_modified);
     QVERIFY(!w->adding_flash_on);
     QVERIFY(w->edit_select_mode_on);
     QCOMPARE(player->selected_stroke, -1);
 
-    player->selected_stroke = 1;
+    player->selected_stroke = marker;
     w->N21->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
   }
@@ -759,10 +761,11 @@ class PadTest : public QObject {
     QVERIFY(chosen.isEmpty());
     QCOMPARE(player->selected_stroke, stroke);
 
+    const int marker = joined_runs(player->stroke_list, stroke).last + 1;
     w->N22->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao + 1);
-    QCOMPARE(player->stroke_list.strokes[std::size_t(stroke + 1)].front().kind, kFlash);
-    player->selected_stroke = stroke + 1;
+    QCOMPARE(player->stroke_list.strokes[std::size_t(marker)].front().kind, kFlash);
+    player->selected_stroke = marker;
     w->N21->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
   }
