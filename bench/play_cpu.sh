@@ -5,14 +5,16 @@
 #
 # Starts its own Xvfb (display :44 unless VEMO_BENCH_DISPLAY says otherwise) and vemo_proj
 # in a fresh home, shows the character by copying it to the clipboard, then presses the
-# replay button and reads both processes' CPU clocks (utime + stime of /proc/<pid>/stat)
-# from just before the press until the play has ended, that is until neither process has
-# used any CPU for two seconds. The idle rate measured beforehand is taken off. Prints one
-# line a play and the median.
+# replay button and reads both processes' CPU clocks (the run time of their threads)
+# from just before the press to VEMO_PLAY_SECONDS (22) later, when the play has long ended.
+# The idle rate measured beforehand is taken off. Prints one line a play and the median.
 set -euo pipefail
 program_dir=${1:-build/program}
 character=${2:-籃}
 repetitions=${3:-5}
+# Seconds from the press to the next: a play of the character at the default settings must
+# end within them (籃 takes about 16 s).
+play_seconds=${VEMO_PLAY_SECONDS:-22}
 display=${VEMO_BENCH_DISPLAY:-:44}
 program_dir=$(cd "$program_dir" && pwd)
 
@@ -46,10 +48,11 @@ sleep 1
 printf '%s' "$character" | xclip -selection clipboard -i
 sleep 1.5
 
-# Clock ticks of a process: utime + stime.
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of a process in microseconds: the scheduler's run time of all its threads
+# (nanoseconds, unlike the 10-ms ticks of utime and stime).
+ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ t += $1 } END { printf "%d\n", t / 1000 }'; }
 both() { echo $(($(ticks "$program_pid") + $(ticks "$xvfb_pid"))); }
-hz=$(getconf CLK_TCK)
+hz=1000000
 
 # The replay button: the third of the six buttons under the pad, found from the window's
 # place (see VEMO_REPLAY_AT to give it by hand as "x y" inside the window).
@@ -67,22 +70,16 @@ results=()
 for r in $(seq "$repetitions"); do
   start=$(both)
   start_program=$(ticks "$program_pid")
-  start_ns=$(date +%s%N)
   xdotool mousemove --window "$window" "$replay_x" "$replay_y" click 1
-  last=$start quiet=0
-  while [ "$quiet" -lt 4 ]; do
-    sleep 0.5
-    now=$(both)
-    if [ "$now" -eq "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
-    last=$now
-  done
-  # The last four half-second samples were quiet; the play ended before them.
-  elapsed_ms=$(( ($(date +%s%N) - start_ns) / 1000000 - 2000 ))
-  used=$(( last - start ))
-  ms=$(( used * 1000 / hz ))
+  # A whole play and then some: the window is fixed, as a play has quiet moments (its pauses)
+  # that cannot be told from its end, and the idle rate is taken off.
+  sleep "$play_seconds"
+  now=$(both)
+  idle=$((idle_rate * play_seconds / 2))
+  ms=$(( (now - start - idle) * 1000 / hz ))
   program_ms=$(( ($(ticks "$program_pid") - start_program) * 1000 / hz ))
   echo "play $r: $ms ms CPU (program $program_ms ms + X server $((ms - program_ms)) ms)" \
-    "over ${elapsed_ms} ms; idle rate $((idle_rate * 1000 / hz / 2)) ms/s"
+    "in ${play_seconds} s; idle rate $((idle_rate * 1000 / hz / 2)) ms/s"
   results+=("$ms")
 done
 printf '%s\n' "${results[@]}" | sort -n | awk '{ a[NR] = $1 } END { print "median: " a[int((NR + 1) / 2)] " ms" }'

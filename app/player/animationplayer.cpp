@@ -13,7 +13,7 @@ TAnimationPlayer::TAnimationPlayer(QWidget* owner, PlayerHost& host) : QWidget(o
   // The timer is the player's own child, so it cannot outlive the player.
   playtimer = new QTimer(this);
   playtimer->setTimerType(Qt::PreciseTimer);
-  connect(playtimer, &QTimer::timeout, this, &TAnimationPlayer::play_tick);
+  connect(playtimer, &QTimer::timeout, this, &TAnimationPlayer::timer_tick);
   capture_every = 6;
   frame_counter = 1;
   zoom = 1.0;

@@ -57,7 +57,7 @@ void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool cap
   if (&frame == &display && control_shows_display_ && control_picture.size() == display.size()) {
     // The control already shows the previous display: copy what changed since.
     copy_region(control_picture, display, display_changed_);
-    update(display_changed_);
+    request_paint(display_changed_);
   } else {
     control_canvas.draw_image(0, 0, frame);
     show_control_picture();

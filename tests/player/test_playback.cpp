@@ -413,6 +413,39 @@ class PlaybackTest : public QObject {
   // with its bottom-left corner on the point just traced; what is recorded is what was
   // presented, and the recoloured frame of two-colour mode is not recorded. One record a
   // tick, so that every presented frame is seen.
+  // The timer's tick paints what its frames changed at once, in one paint, and leaves no
+  // update behind: every frame of a play costs the event loop and the window system one
+  // round, not two.
+  void a_timer_tick_paints_its_frames_at_once() {
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    Rig rig;
+    TAnimationPlayer& p = *rig.player;
+    p.resize(200, 200);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    rig.start({point(0, 50), point(150, 50), end(), point(20, 120), point(180, 120), end()});
+    QCoreApplication::processEvents();
+    p.installEventFilter(&counter);
+    int ticks_with_frames = 0;
+    while (p.playing) {
+      const int frames = p.frame_counter;
+      counter.paints = 0;
+      p.timer_tick();
+      const bool presented = p.frame_counter != frames;
+      ticks_with_frames += presented;
+      if (p.playing) QCOMPARE(counter.paints, presented ? 1 : 0);
+      QCoreApplication::processEvents();
+      if (p.playing) QCOMPARE(counter.paints, presented ? 1 : 0);
+    }
+    QVERIFY(ticks_with_frames > 50);
+  }
+
   void every_presented_frame_is_base_trace_and_pen_data() {
     QTest::addColumn<TObjList>("raw");
     QTest::addColumn<bool>("two_colour");
