@@ -415,8 +415,9 @@ class PlaybackTest : public QObject {
   // tick, so that every presented frame is seen.
   // The timer's tick paints what its frames changed at once, in one paint, and leaves no
   // update behind: every frame of a play costs the event loop and the window system one
-  // round, not two.
-  void a_timer_tick_paints_its_frames_at_once() {
+  // round, not two. A frame that changes no pixel (the pen resting on the repeated last
+  // point of a run) is not painted at all.
+  void a_timer_tick_paints_only_changed_frames_at_once() {
     struct PaintCounter : QObject {
       int paints = 0;
       bool eventFilter(QObject*, QEvent* event) override {
@@ -425,6 +426,7 @@ class PlaybackTest : public QObject {
       }
     } counter;
     Rig rig;
+    rig.host.pen_speed = 0;  // one record a tick: the repeated points get frames of their own
     TAnimationPlayer& p = *rig.player;
     p.resize(200, 200);
     p.show();
@@ -432,18 +434,22 @@ class PlaybackTest : public QObject {
     rig.start({point(0, 50), point(150, 50), end(), point(20, 120), point(180, 120), end()});
     QCoreApplication::processEvents();
     p.installEventFilter(&counter);
-    int ticks_with_frames = 0;
+    int painted = 0, unchanged = 0;
     while (p.playing) {
       const int frames = p.frame_counter;
+      const QImage shown = p.control_picture;
       counter.paints = 0;
       p.timer_tick();
-      const bool presented = p.frame_counter != frames;
-      ticks_with_frames += presented;
-      if (p.playing) QCOMPARE(counter.paints, presented ? 1 : 0);
+      if (!p.playing) break;
+      const bool changed = p.control_picture != shown;
+      QCOMPARE(counter.paints, changed ? 1 : 0);
       QCoreApplication::processEvents();
-      if (p.playing) QCOMPARE(counter.paints, presented ? 1 : 0);
+      QCOMPARE(counter.paints, changed ? 1 : 0);
+      painted += changed;
+      unchanged += !changed && p.frame_counter != frames;
     }
-    QVERIFY(ticks_with_frames > 50);
+    QVERIFY(painted > 100);
+    QVERIFY(unchanged > 0);
   }
 
   void every_presented_frame_is_base_trace_and_pen_data() {
