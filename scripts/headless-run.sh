@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs vemo_proj on the current (virtual) display for a few seconds: starts it, copies 永 to
-# the clipboard from another X client, lets it write the character, and takes a screenshot.
+# the clipboard from another X client, lets it show the character and takes a screenshot;
+# then the same with 籃, a dense character, into a second picture beside the first
+# (<name>-2.png).
 # Usage: headless-run.sh <vemo_proj> <screenshot.png>
 set -euo pipefail
 program=$1
@@ -13,3 +15,7 @@ printf '永' | xclip -selection clipboard -i
 sleep 1
 import -window root "$screenshot"
 echo "Screenshot: $screenshot"
+printf '籃' | xclip -selection clipboard -i
+sleep 1
+import -window root "${screenshot%.png}-2.png"
+echo "Screenshot: ${screenshot%.png}-2.png"

@@ -51,6 +51,23 @@ TObjList flatten_strokes(const TLineList& line_list) {
   return flat;
 }
 
+namespace {
+bool ends_with_join(const TObjList& run) {
+  return !run.empty() && run.back().is_stroke_end() && run.back().kind == kJoin;
+}
+}  // namespace
+
+JoinedRuns joined_runs(const TLineList& line_list, int i) {
+  if (i < 0 || i >= line_list.stroke_count()) return {};
+  JoinedRuns runs{i, i};
+  while (runs.first > 0 && ends_with_join(line_list.strokes[std::size_t(runs.first - 1)]))
+    --runs.first;
+  while (runs.last + 1 < line_list.stroke_count() &&
+         ends_with_join(line_list.strokes[std::size_t(runs.last)]))
+    ++runs.last;
+  return runs;
+}
+
 void rebuild_strokes(TLineList& line_list) {
   if (line_list.strokes.empty()) return;
   line_list = split_into_strokes(flatten_strokes(line_list));

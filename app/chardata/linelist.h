@@ -37,6 +37,17 @@ TObjList flatten_strokes(const TLineList& line_list);
 // stroke per stroke end. The player adds its guards and the redraw.
 void rebuild_strokes(TLineList& line_list);
 
+// A stroke may be written as several runs, each but the last closed by a join mark (a
+// stroke end of kind 99), for instance where its pen width changes along the way. The
+// editor splits it at every stroke end; the runs [first, last] that join marks tie to the
+// run at index i make up the stroke a user sees and selects.
+struct JoinedRuns {
+  int first = 0;
+  int last = -1;  // last < first: no run
+  bool contains(int i) const { return first <= i && i <= last; }
+};
+JoinedRuns joined_runs(const TLineList& line_list, int i);
+
 struct CornerPoint {
   double x = 0;
   double y = 0;

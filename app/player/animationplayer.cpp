@@ -6,13 +6,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QPainter>
 
 TAnimationPlayer::TAnimationPlayer(QWidget* owner, PlayerHost& host) : QWidget(owner), host_(host) {
   // The timer is the player's own child, so it cannot outlive the player.
   playtimer = new QTimer(this);
   playtimer->setTimerType(Qt::PreciseTimer);
-  connect(playtimer, &QTimer::timeout, this, &TAnimationPlayer::play_tick);
+  connect(playtimer, &QTimer::timeout, this, &TAnimationPlayer::timer_tick);
   capture_every = 6;
   frame_counter = 1;
   zoom = 1.0;
@@ -140,7 +141,9 @@ void TAnimationPlayer::rebuild_strokes() {
   if (!stroke_list.strokes.empty()) refresh_view();
 }
 
-void TAnimationPlayer::paintEvent(QPaintEvent*) {
+void TAnimationPlayer::paintEvent(QPaintEvent* event) {
+  // Only the area asked for: during a play that is the few pixels a frame changed.
   QPainter painter(this);
-  painter.drawImage(0, 0, control_picture);
+  const QRect area = event->rect() & control_picture.rect();
+  painter.drawImage(area.topLeft(), control_picture, area);
 }

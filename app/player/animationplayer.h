@@ -85,6 +85,8 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   QImage pen_picture;
   bool show_pen = false;
   bool show_flash_markers = true;
+  bool in_timer_tick_ = false;
+  QRect tick_paint_area_;  // asked for during the current timer tick
   int step_ms = 30;
   int overlap_ms = 250;
   int flash_ms = 250;
@@ -112,6 +114,11 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   // --- Playback ---
   void start_playback();
   void play_tick();
+  // The play timer's tick: play_tick, then the frames it presented reach the screen in one
+  // paint. A posted update would cost the event loop one more round (and the window
+  // system one more wake-up) for every frame of a play.
+  void timer_tick();
+  void paint_tick_frames();
   void stop_playback();
   void toggle_pause();
   void toggle_grey_base();
@@ -144,7 +151,9 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   void overlay_centred(QImage& destination, const QImage& source);
   void clear_to_white(QImage& picture);
   // Shows control_picture on the screen.
-  void show_control_picture() { update(); }
+  void show_control_picture() { request_paint(rect()); }
+  // Asks for the area to be painted: at once when a timer tick ends, else by a posted update.
+  void request_paint(const QRect& area);
 
   // --- Editing with the mouse ---
   struct HitRecord {
@@ -163,6 +172,14 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
     bool operator==(const Box&) const = default;
   };
   static Box stroke_bounds(const TObjList& stroke);
+  // The selected stroke is every run that join marks tie to the run clicked: it is
+  // selected, framed, moved, scaled and recoloured whole.
+  JoinedRuns selected_runs() const;
+  Box selected_bounds() const;
+  void shift_selected(double dx, double dy);
+  // A point of the selected stroke within r of (x, y): its run and index, else stroke -1.
+  HitRecord hit_selected_point(int x, int y, int r) const;
+  void drag_selected_point(int x, int y);
   static bool point_in_rect(int x, int y, const Box& r);
   bool touches_edge(const Box& r) const;
   void draw_selection_frame();

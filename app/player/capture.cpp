@@ -55,9 +55,10 @@ void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool cap
   // recorded is never an empty picture.
   if (control_picture.isNull() && !frame.isNull()) control_picture = white_rgb32(frame.size());
   if (&frame == &display && control_shows_display_ && control_picture.size() == display.size()) {
-    // The control already shows the previous display: copy what changed since.
-    copy_region(control_picture, display, display_changed_);
-    update(display_changed_);
+    // The control already shows the previous display: copy what changed since. A frame that
+    // changes no pixel (the pen resting on the repeated last point of a run) needs no paint.
+    const QRect changed = copy_changed_region(control_picture, display, display_changed_);
+    if (!changed.isEmpty()) request_paint(changed);
   } else {
     control_canvas.draw_image(0, 0, frame);
     show_control_picture();

@@ -10,6 +10,7 @@
 #include "player/animationplayer.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 
 using platform::PenMode;
 
@@ -22,6 +23,8 @@ constexpr int kPointReach = 5;
 constexpr int kHandleReach = 5;
 // Width of the rubber band's outline.
 constexpr int kBandPenWidth = 3;
+// A stroke whose bounds are narrower or lower than this is not resized.
+constexpr int kSmallestResizable = 20;
 
 // Adds (dx, dy) to every record of the stroke but its stroke ends.
 void shift_points(TObjList& stroke, double dx, double dy) {
@@ -41,6 +44,28 @@ TAnimationPlayer::Box TAnimationPlayer::stroke_bounds(const TObjList& stroke) {
   const CornerPoint hi = max_corner(stroke);
   return {round_half_even(lo.x) - 10, round_half_even(lo.y) - 10, round_half_even(hi.x) + 10,
           round_half_even(hi.y) + 10};
+}
+
+JoinedRuns TAnimationPlayer::selected_runs() const {
+  return joined_runs(stroke_list, selected_stroke);
+}
+
+TAnimationPlayer::Box TAnimationPlayer::selected_bounds() const {
+  const JoinedRuns runs = selected_runs();
+  if (runs.last < runs.first) return {};
+  Box bounds = stroke_bounds(stroke_list.strokes[std::size_t(runs.first)]);
+  for (int i = runs.first + 1; i <= runs.last; ++i) {
+    const Box run = stroke_bounds(stroke_list.strokes[std::size_t(i)]);
+    bounds = {std::min(bounds.left, run.left), std::min(bounds.top, run.top),
+              std::max(bounds.right, run.right), std::max(bounds.bottom, run.bottom)};
+  }
+  return bounds;
+}
+
+void TAnimationPlayer::shift_selected(double dx, double dy) {
+  const JoinedRuns runs = selected_runs();
+  for (int i = runs.first; i <= runs.last; ++i)
+    shift_points(stroke_list.strokes[std::size_t(i)], dx, dy);
 }
 
 bool TAnimationPlayer::point_in_rect(int x, int y, const Box& r) {
@@ -106,6 +131,48 @@ int TAnimationPlayer::hit_point(int stroke, int x, int y, int r) const {
     if (point_in_rect(x, y, point_box(points[j], r))) return int(j);
   }
   return -1;
+}
+
+TAnimationPlayer::HitRecord TAnimationPlayer::hit_selected_point(int x, int y, int r) const {
+  const JoinedRuns runs = selected_runs();
+  for (int i = runs.first; i <= runs.last; ++i) {
+    const int point = hit_point(i, x, y, r);
+    if (point >= 0) {
+      const TStrokePoint& p = stroke_list.strokes[std::size_t(i)][std::size_t(point)];
+      return {i, p.x, p.y, point};
+    }
+  }
+  return {};
+}
+
+// Moves the dragged point to (x, y). Where two runs of the stroke meet, the end of one and
+// the start of the next lie on the same spot: they move together, so the stroke stays whole.
+void TAnimationPlayer::drag_selected_point(int x, int y) {
+  if (selected_stroke < 0 || selected_stroke >= stroke_list.stroke_count()) return;
+  TObjList& run = stroke_list.strokes[std::size_t(selected_stroke)];
+  if (dragged_point < 0 || std::size_t(dragged_point) >= run.size()) return;
+  TStrokePoint& dragged = run[std::size_t(dragged_point)];
+  if (dragged.is_stroke_end()) return;
+  const double from_x = dragged.x, from_y = dragged.y;
+  const bool first_of_run = dragged_point == 0;
+  const bool last_of_run = std::size_t(dragged_point) + 2 == run.size();
+  dragged.x = x;
+  dragged.y = y;
+  const JoinedRuns runs = selected_runs();
+  auto follow = [&](TStrokePoint& partner) {
+    if (!partner.is_stroke_end() && partner.x == from_x && partner.y == from_y) {
+      partner.x = x;
+      partner.y = y;
+    }
+  };
+  if (first_of_run && selected_stroke > runs.first) {
+    TObjList& before = stroke_list.strokes[std::size_t(selected_stroke - 1)];
+    if (before.size() >= 2) follow(before[before.size() - 2]);
+  }
+  if (last_of_run && selected_stroke < runs.last) {
+    TObjList& after = stroke_list.strokes[std::size_t(selected_stroke + 1)];
+    if (!after.empty()) follow(after.front());
+  }
 }
 
 // --- Mouse ---
@@ -193,11 +260,12 @@ void TAnimationPlayer::player_mouse_down(Qt::MouseButton button, Qt::MouseButton
       }
       return;
     }
-    const Box bounds = stroke_bounds(stroke);
-    const int point = hit_point(selected_stroke, x, y, kPointReach);
-    if (point >= 0) {
+    const Box bounds = selected_bounds();
+    const HitRecord point = hit_selected_point(x, y, kPointReach);
+    if (point.stroke >= 0) {
       dragging_point = true;
-      dragged_point = point;
+      selected_stroke = point.stroke;
+      dragged_point = point.point;
     } else if (point_in_rect(x, y, corner_handle(bounds))) {
       resizing = true;
     } else if (!point_in_rect(x, y, bounds)) {
@@ -222,7 +290,7 @@ void TAnimationPlayer::player_mouse_move(Qt::MouseButtons held, int x, int y) {
   if (select_mode) {
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (have_stroke) {
-      const Box bounds = stroke_bounds(stroke_list.strokes[std::size_t(selected_stroke)]);
+      const Box bounds = selected_bounds();
       if (point_in_rect(x, y, corner_handle(bounds)))
         shape = Qt::SizeFDiagCursor;
       else if (point_in_rect(x, y, bounds) && left_down)
@@ -233,7 +301,7 @@ void TAnimationPlayer::player_mouse_move(Qt::MouseButtons held, int x, int y) {
 
   if (select_mode && move_mode && have_stroke) {
     host().set_strokes_modified();
-    shift_points(stroke_list.strokes[std::size_t(selected_stroke)], x - last_x, y - last_y);
+    shift_selected(x - last_x, y - last_y);
     dragging = true;
     refresh_view();
     draw_selection_frame();
@@ -265,7 +333,6 @@ void TAnimationPlayer::player_mouse_move(Qt::MouseButtons held, int x, int y) {
   }
 
   host().set_strokes_modified();
-  TObjList& stroke = stroke_list.strokes[std::size_t(selected_stroke)];
   if (resizing) {
     if (!touches_edge(point_at(x, y))) {
       resize_selected_to(x, y);
@@ -274,13 +341,10 @@ void TAnimationPlayer::player_mouse_move(Qt::MouseButtons held, int x, int y) {
     }
   } else if (dragging_point) {
     // A single point may be dragged up to and beyond the edge.
-    if (dragged_point >= 0 && std::size_t(dragged_point) < stroke.size()) {
-      stroke[std::size_t(dragged_point)].x = x;
-      stroke[std::size_t(dragged_point)].y = y;
-    }
+    drag_selected_point(x, y);
     refresh_view();
   } else if (!touches_edge(point_at(x, y))) {
-    shift_points(stroke, x - last_x, y - last_y);
+    shift_selected(x - last_x, y - last_y);
     refresh_view();
     draw_selection_frame();
     last_x = x;
@@ -323,23 +387,27 @@ void TAnimationPlayer::draw_box_outline(int left, int top, int right, int bottom
 }
 
 void TAnimationPlayer::resize_selected_to(int x, int y) {
-  if (selected_stroke < 0 || selected_stroke >= stroke_list.stroke_count()) return;
-  TObjList& stroke = stroke_list.strokes[std::size_t(selected_stroke)];
-  const Box before = stroke_bounds(stroke);
+  const JoinedRuns runs = selected_runs();
+  if (runs.last < runs.first) return;
+  const Box before = selected_bounds();
   const int w = before.right - before.left;
   const int h = before.bottom - before.top;
-  if (w < 20 || h < 20) return;
+  if (w < kSmallestResizable || h < kSmallestResizable) return;
   // The handle sits on the top-left corner: dragging it right or down shrinks the stroke.
-  const double sx = double(w + last_x - x) / w;
-  const double sy = double(h + last_y - y) / h;
-  for (TStrokePoint& p : stroke) {
-    if (p.is_stroke_end()) continue;
-    p.x *= sx;
-    p.y *= sy;
+  // A fast jump of the mouse past the opposite corner would make a factor zero or negative
+  // and mirror the stroke; it shrinks to the smallest size that can still be resized.
+  const double sx = std::max(double(w + last_x - x) / w, double(kSmallestResizable) / w);
+  const double sy = std::max(double(h + last_y - y) / h, double(kSmallestResizable) / h);
+  for (int i = runs.first; i <= runs.last; ++i) {
+    for (TStrokePoint& p : stroke_list.strokes[std::size_t(i)]) {
+      if (p.is_stroke_end()) continue;
+      p.x *= sx;
+      p.y *= sy;
+    }
   }
   // The bottom-right corner of the bounds stays where it was.
-  const Box after = stroke_bounds(stroke);
-  shift_points(stroke, before.right - after.right, before.bottom - after.bottom);
+  const Box after = selected_bounds();
+  shift_selected(before.right - after.right, before.bottom - after.bottom);
   last_x = x;
   last_y = y;
 }
@@ -351,11 +419,15 @@ void TAnimationPlayer::select_in_band() {
   const Box band{band_left, band_top, up_x, up_y};
   platform::Canvas& canvas = control_canvas;
   for (int i = 0; i < stroke_list.stroke_count(); ++i) {
-    const TObjList& stroke = stroke_list.strokes[std::size_t(i)];
-    if (stroke.size() < 2) continue;
+    // A stroke of several joined runs is taken whole: its first point and its last.
+    const JoinedRuns runs = joined_runs(stroke_list, i);
+    i = runs.last;
+    const TObjList& opening = stroke_list.strokes[std::size_t(runs.first)];
+    const TObjList& closing = stroke_list.strokes[std::size_t(runs.last)];
+    if (opening.size() < 2 || closing.size() < 2) continue;
     // The stroke's first point and the last one before its stroke end.
-    const TStrokePoint& first = stroke.front();
-    const TStrokePoint& last = stroke[stroke.size() - 2];
+    const TStrokePoint& first = opening.front();
+    const TStrokePoint& last = closing[closing.size() - 2];
     if (first.is_stroke_end() || last.is_stroke_end()) continue;
     if (!point_in_rect(round_half_even(first.x), round_half_even(first.y), band) ||
         !point_in_rect(round_half_even(last.x), round_half_even(last.y), band))
@@ -367,20 +439,24 @@ void TAnimationPlayer::select_in_band() {
       canvas.rectangle(px_x - 1, px_y - 1, px_x + 1, px_y + 1);
     }
     canvas.pen.mode = saved_mode;
-    selection.push_back(i);
+    for (int run = runs.first; run <= runs.last; ++run) selection.push_back(run);
   }
   show_control_picture();
 }
 
 void TAnimationPlayer::add_flash_marker() {
-  if (selected_stroke < 0 || selected_stroke >= stroke_list.stroke_count()) return;
-  TObjList& stroke = stroke_list.strokes[std::size_t(selected_stroke)];
-  if (stroke.empty()) return;
+  const JoinedRuns runs = selected_runs();
+  if (runs.last < runs.first) return;
+  // The marker sits on the stroke's first point and follows its last run, so that it never
+  // comes between two runs that a join mark ties.
+  const TObjList& opening = stroke_list.strokes[std::size_t(runs.first)];
+  TObjList& stroke = stroke_list.strokes[std::size_t(runs.last)];
+  if (opening.empty() || stroke.empty()) return;
   const bool whole = !trace_new_points;
 
   TStrokePoint marker;
-  marker.x = round_half_even(stroke.front().x);
-  marker.y = round_half_even(stroke.front().y);
+  marker.x = round_half_even(opening.front().x);
+  marker.y = round_half_even(opening.front().y);
   marker.pen_width = 0;
   marker.pen_colour = 0;
   marker.flash_count = host().flash_times();
@@ -422,8 +498,8 @@ void TAnimationPlayer::set_selection_colour(uint32_t colour) {
   if (!selection.empty()) {
     for (int i : selection)
       if (i >= 0 && i < stroke_list.stroke_count()) recolour(stroke_list.strokes[std::size_t(i)]);
-  } else if (selected_stroke >= 0 && selected_stroke < stroke_list.stroke_count()) {
-    recolour(stroke_list.strokes[std::size_t(selected_stroke)]);
+  } else if (const JoinedRuns runs = selected_runs(); runs.last >= runs.first) {
+    for (int i = runs.first; i <= runs.last; ++i) recolour(stroke_list.strokes[std::size_t(i)]);
   } else {
     return;
   }

@@ -127,6 +127,26 @@ void copy_region(QImage& destination, const QImage& source, QRect region) {
   copy_part(destination, source, region & source.rect() & destination.rect(), {0, 0});
 }
 
+QRect copy_changed_region(QImage& destination, const QImage& source, QRect region) {
+  if (source.format() != QImage::Format_RGB32 || destination.format() != QImage::Format_RGB32)
+    return {};
+  const QRect part = region & source.rect() & destination.rect();
+  if (part.isEmpty()) return {};
+  const std::size_t bytes = std::size_t(part.width()) * sizeof(QRgb);
+  // Reading first keeps a picture that shares its pixels from being detached for nothing.
+  int first = -1, last = -1;
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* now = reinterpret_cast<const QRgb*>(destination.constScanLine(y)) + part.left();
+    if (std::memcmp(now, row_of(source, y) + part.left(), bytes) == 0) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  if (first < 0) return {};
+  const QRect changed(QPoint(part.left(), first), QPoint(part.right(), last));
+  copy_part(destination, source, changed, {0, 0});
+  return changed;
+}
+
 void overlay_region(QImage& destination, const QImage& source, QRect region) {
   if (source.format() != QImage::Format_RGB32 || destination.format() != QImage::Format_RGB32)
     return;

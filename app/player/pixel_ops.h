@@ -34,6 +34,10 @@ std::optional<CroppedPicture> crop_to_content(const QImage& picture);
 // clipped to both).
 void copy_region(QImage& destination, const QImage& source, QRect region);
 
+// Copies the rows of region in which source and destination differ; returns the rows copied
+// (as wide as the region), an empty rectangle when every pixel was already the same.
+QRect copy_changed_region(QImage& destination, const QImage& source, QRect region);
+
 // Copies the non-white pixels of region from source to the same place in destination.
 void overlay_region(QImage& destination, const QImage& source, QRect region);
 

@@ -108,6 +108,27 @@ QImage TAnimationPlayer::recoloured_stroke(TObjList stroke, uint32_t colour) {
   return picture;
 }
 
+void TAnimationPlayer::request_paint(const QRect& area) {
+  if (in_timer_tick_)
+    tick_paint_area_ |= area;
+  else
+    update(area);
+}
+
+void TAnimationPlayer::timer_tick() {
+  const CallGuard guard(*this);
+  in_timer_tick_ = true;
+  play_tick();
+  paint_tick_frames();
+}
+
+void TAnimationPlayer::paint_tick_frames() {
+  in_timer_tick_ = false;
+  const QRect area = tick_paint_area_ & rect();
+  tick_paint_area_ = QRect();
+  if (!area.isEmpty()) repaint(area);
+}
+
 void TAnimationPlayer::play_tick() {
   const CallGuard guard(*this);
   playtimer->setInterval(tick_ms);
@@ -243,6 +264,8 @@ void TAnimationPlayer::delete_character_work_file() {
 }
 
 void TAnimationPlayer::end_of_play() {
+  // The last frame is on the screen before anything the end of a play may open.
+  paint_tick_frames();
   playtimer->stop();
   forget_composition();
   host_.set_show_edit_marks(saved_edit_marks);

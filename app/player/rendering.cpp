@@ -76,10 +76,11 @@ TBezier take_curve_run(const TObjList& list, std::size_t& index) {
   return curve;
 }
 
-// Samples the curve (at least three control points) and draws it as a polyline.
-void stroke_curve(Canvas& canvas, TBezier& curve, double step) {
+// Samples the curve (at least three control points) and draws it as a polyline, its pen
+// scaled with the pad.
+void stroke_curve(Canvas& canvas, TBezier& curve, double step, double pen_scale) {
   if (curve.point_count < 3) return;
-  canvas.pen.width = curve.pen_width;
+  canvas.pen.width = round_half_even(curve.pen_width * pen_scale);
   canvas.pen.colour = curve.pen_colour;
   curve.curve_points =
       bezier_points(TAnimationPlayer::lead_control_point(curve.control_points), step);
@@ -227,6 +228,7 @@ void TAnimationPlayer::refresh_view() {
 
 void TAnimationPlayer::draw_strokes() {
   Canvas& canvas = control_canvas;
+  const JoinedRuns selected_run_range = selected_runs();
   for (int i = 0; i < stroke_list.stroke_count(); ++i) {
     TObjList& stroke = stroke_list.strokes[std::size_t(i)];
     // An empty stroke ends the whole pass, markers and selection included.
@@ -234,7 +236,7 @@ void TAnimationPlayer::draw_strokes() {
       show_control_picture();
       return;
     }
-    const bool selected = i == selected_stroke;
+    const bool selected = selected_run_range.contains(i);
     std::size_t j = 0;
     bool next_stroke = false;
     while (j < stroke.size() && !next_stroke) {
@@ -337,7 +339,8 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
         TBezier curve = take_curve_run(list, i);
         if (use_fixed_colour) curve.pen_colour = fixed_colour;
         if (i < list.size()) pen_up = true;
-        stroke_curve(canvas, curve, curve_step(dragging, coarse_while_dragging, playing));
+        stroke_curve(canvas, curve, curve_step(dragging, coarse_while_dragging, playing),
+                     pen_scale);
       } else {
         canvas.move_to(at.x(), at.y());
         pen_up = false;
@@ -345,7 +348,9 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
     } else if (p.kind == kJoin) {
       canvas.move_to(at.x(), at.y());
     } else if (p.kind != kFill) {  // a fill seed is never a vertex
-      canvas.pen.width = p.pen_width;
+      // The records hold the pen at the 200-pixel box; a magnified pad draws it wider, as
+      // the play does.
+      canvas.pen.width = round_half_even(p.pen_width * pen_scale);
       canvas.pen.colour = use_fixed_colour ? fixed_colour : p.pen_colour;
       canvas.line_to(at.x(), at.y());
     }
@@ -409,7 +414,8 @@ void TAnimationPlayer::draw_curve_run(const TObjList& list, std::size_t& index) 
 }
 
 void TAnimationPlayer::draw_curve(TBezier& curve) {
-  stroke_curve(control_canvas, curve, curve_step(dragging, coarse_while_dragging, playing));
+  stroke_curve(control_canvas, curve, curve_step(dragging, coarse_while_dragging, playing),
+               pen_scale);
   show_control_picture();
 }
 
@@ -458,31 +464,33 @@ void TAnimationPlayer::draw_marks() {
 }
 
 void TAnimationPlayer::draw_control_polygon() {
-  if (selected_stroke < 0 || selected_stroke >= stroke_list.stroke_count()) return;
-  const TObjList& stroke = stroke_list.strokes[std::size_t(selected_stroke)];
-  Canvas& canvas = control_canvas;
-  bool pen_up = true;
-  for (const TStrokePoint& p : stroke) {
-    if (p.is_stroke_end()) {
-      pen_up = true;
-      continue;
+  const JoinedRuns runs = selected_runs();
+  for (int i = runs.first; i <= runs.last; ++i) {
+    const TObjList& stroke = stroke_list.strokes[std::size_t(i)];
+    Canvas& canvas = control_canvas;
+    bool pen_up = true;
+    for (const TStrokePoint& p : stroke) {
+      if (p.is_stroke_end()) {
+        pen_up = true;
+        continue;
+      }
+      if (p.kind != kCurve) continue;
+      const QPoint at = pixel_of(p);
+      if (pen_up) {
+        canvas.move_to(at.x(), at.y());
+        pen_up = false;
+      } else {
+        const int saved_width = canvas.pen.width;
+        const uint32_t saved_colour = canvas.pen.colour;
+        canvas.pen.width = 1;
+        canvas.pen.colour = kBlue;
+        canvas.line_to(at.x(), at.y());
+        canvas.pen.width = saved_width;
+        canvas.pen.colour = saved_colour;
+      }
     }
-    if (p.kind != kCurve) continue;
-    const QPoint at = pixel_of(p);
-    if (pen_up) {
-      canvas.move_to(at.x(), at.y());
-      pen_up = false;
-    } else {
-      const int saved_width = canvas.pen.width;
-      const uint32_t saved_colour = canvas.pen.colour;
-      canvas.pen.width = 1;
-      canvas.pen.colour = kBlue;
-      canvas.line_to(at.x(), at.y());
-      canvas.pen.width = saved_width;
-      canvas.pen.colour = saved_colour;
-    }
+    mark_points(stroke);
   }
-  mark_points(stroke);
 }
 
 void TAnimationPlayer::mark_points(const TObjList& list) {
@@ -515,7 +523,7 @@ void TAnimationPlayer::draw_selection_frame() {
     const QPoint at = pixel_of(first);
     frame = {at.x() - flash_picture.width(), at.y(), at.x(), at.y() + flash_picture.height()};
   } else {
-    frame = stroke_bounds(stroke);
+    frame = selected_bounds();
   }
   canvas.brush = {kRed, BrushStyle::kSolid};
   frame_box(canvas, frame);

@@ -432,7 +432,8 @@ class KaiGlyphTest : public QObject {
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(glyph.format(), QImage::Format_RGB32);
     QCOMPARE(glyph.size(), QSize(200, 200));
-    // Light grey on white, filling most of the box.
+    // Light grey on white, filling most of the grid square (0.875 of the box, centred) and
+    // staying inside it, as the strokes do.
     QRect ink;
     for (int y = 0; y < glyph.height(); ++y) {
       for (int x = 0; x < glyph.width(); ++x) {
@@ -443,8 +444,12 @@ class KaiGlyphTest : public QObject {
       }
     }
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(ink.width() >= 160 && ink.height() >= 140,
-             qPrintable(QStringLiteral("ink %1 x %2").arg(ink.width()).arg(ink.height())));
+    QVERIFY2(ink.width() >= 140 && ink.height() >= 125 && QRect(12, 12, 176, 176).contains(ink),
+             qPrintable(QStringLiteral("ink %1 x %2 at (%3, %4)")
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(ink.left())
+                            .arg(ink.top())));
     QVERIFY(qAbs(ink.center().x() - 100) <= 15 && qAbs(ink.center().y() - 100) <= 15);
 
     // Every record points at a PNG inside the archive, back to back.

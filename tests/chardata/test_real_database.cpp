@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
 #include <QSet>
 #include <QtTest>
 #include <algorithm>
@@ -135,6 +136,35 @@ TObjList drawn_points(const TObjList& stroke) {
   return points;
 }
 
+// The strokes of a character as the play and the sheets see them: line runs joined by join
+// marks make one stroke. Each holds its drawn points, stroke ends left out.
+std::vector<TObjList> joined_strokes(const TObjList& list) {
+  std::vector<TObjList> strokes(1);
+  for (const TStrokePoint& p : list) {
+    if (!p.is_stroke_end()) {
+      strokes.back().push_back(p);
+    } else if (p.kind != kJoin) {
+      strokes.emplace_back();
+    }
+  }
+  strokes.pop_back();  // after the last stroke end
+  return strokes;
+}
+
+// Distance from (x, y) to the polyline.
+double distance_to_polyline(const std::vector<QPointF>& line, double x, double y) {
+  double nearest = std::hypot(line.front().x() - x, line.front().y() - y);
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const QPointF a = line[i - 1], b = line[i];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0 ? std::clamp(((x - a.x()) * dx + (y - a.y()) * dy) / length2, 0.0, 1.0) : 0;
+    nearest = std::min(nearest, std::hypot(a.x() + t * dx - x, a.y() + t * dy - y));
+  }
+  return nearest;
+}
+
 const QString kDemonstrationFeatures[] = {
     QStringLiteral("fill seed inside an outline drawn before it"),
     QStringLiteral("Bezier run of three or more control points"),
@@ -255,7 +285,7 @@ class TestRealDatabase : public QObject {
   }
 
   // Entry k of strokes.cdf is the k-th character of the data: its keys, one stroke per
-  // median, one line vertex per median vertex at the median's place in the 200-pixel box.
+  // median - line runs joined into one - traced along the median inside the grid square.
   void everyCharacterMatchesItsData() {
     QCOMPARE(all_.size(), characters_.size() + kNumberedCount);
     QSet<QByteArray> trad_keys, simp_keys;
@@ -282,22 +312,30 @@ class TestRealDatabase : public QObject {
                where.constData());
       const WrtReadResult read = parse_wrt_text(entry.text, c.text);
       QVERIFY2(read.ok(), qPrintable(read.error));
-      const TLineList strokes = split_into_strokes(read.points);
-      QVERIFY2(strokes.stroke_count() == static_cast<int>(c.medians.size()), where.constData());
+      QVERIFY2(read.points.back().is_stroke_end() && read.points.back().kind == kPlain,
+               where.constData());
+      const std::vector<TObjList> strokes = joined_strokes(read.points);
+      QVERIFY2(strokes.size() == c.medians.size(), where.constData());
       for (std::size_t s = 0; s < c.medians.size(); ++s) {
-        const std::vector<Vertex>& median = c.medians[s];
-        const TObjList& stroke = strokes.strokes[s];
-        QVERIFY2(stroke.size() == median.size() + 1, where.constData());
-        QVERIFY2(stroke.back().is_stroke_end() && stroke.back().kind == kPlain, where.constData());
-        for (std::size_t v = 0; v < median.size(); ++v) {
-          const TStrokePoint& p = stroke[v];
-          const double x = median[v].x * 200 / 1024;
-          const double y = (900 - median[v].y) * 200 / 1024;
-          QVERIFY2(p.kind == kLine && std::abs(p.x - x) <= 0.5 && std::abs(p.y - y) <= 0.5 &&
-                       p.x == std::round(p.x) && p.y == std::round(p.y),
-                   (where + " stroke " + QByteArray::number(qulonglong(s)) + " vertex " +
-                    QByteArray::number(qulonglong(v)))
-                       .constData());
+        const QByteArray at = where + " stroke " + QByteArray::number(qulonglong(s));
+        std::vector<QPointF> median;
+        for (const Vertex& v : c.medians[s])
+          median.push_back({12.5 + v.x * 175 / 1024, 12.5 + (900 - v.y) * 175 / 1024});
+        const TObjList& stroke = strokes[s];
+        QVERIFY2(!stroke.empty(), at.constData());
+        // From the median's first vertex to its last, every vertex on the median, whole
+        // pixels, inside the grid square (pixels 12 to 188), a pen of 2 pixels or more.
+        QVERIFY2(std::abs(stroke.front().x - median.front().x()) <= 0.5 &&
+                     std::abs(stroke.front().y - median.front().y()) <= 0.5 &&
+                     std::abs(stroke.back().x - median.back().x()) <= 0.5 &&
+                     std::abs(stroke.back().y - median.back().y()) <= 0.5,
+                 at.constData());
+        for (const TStrokePoint& p : stroke) {
+          QVERIFY2(p.kind == kLine && p.x == std::round(p.x) && p.y == std::round(p.y) &&
+                       distance_to_polyline(median, p.x, p.y) <= 0.75 && p.x >= 12 && p.x <= 188 &&
+                       p.y >= 12 && p.y <= 188 && p.pen_width >= 2 && p.pen_width <= 60 &&
+                       p.pen_colour == 0,
+                   at.constData());
         }
       }
     }
@@ -367,10 +405,7 @@ class TestRealDatabase : public QObject {
     QVERIFY2(text, qPrintable(error));
     const WrtReadResult read = parse_wrt_text(*text, character);
     QVERIFY2(read.ok(), qPrintable(read.error));
-    const TLineList line_list = split_into_strokes(read.points);
-    QCOMPARE(line_list.stroke_count(), strokes);
-    for (int s = 0; s < strokes; ++s)
-      QCOMPARE(line_list.strokes[s].size(), c.medians[s].size() + 1);
+    QCOMPARE(static_cast<int>(joined_strokes(read.points).size()), strokes);
   }
 
   // Each numbered entry is found under both key fields in both databases, and is the same

@@ -319,6 +319,10 @@ class EditingTest : public QObject {
     QTest::newRow("up and left enlarges") << kS << QPoint(40, 45) << 90.0 / 80 << 115.0 / 100;
     QTest::newRow("down and right shrinks") << kS << QPoint(58, 66) << 72.0 / 80 << 94.0 / 100;
     QTest::newRow("onto the edge: nothing") << kS << QPoint(0, 40) << 1.0 << 1.0;
+    // A jump past the opposite corner in one move would give negative factors and mirror
+    // the stroke: it shrinks to the 20 pixels a resizable stroke keeps instead.
+    QTest::newRow("a jump past the far corner")
+        << kS << QPoint(150, 175) << 20.0 / 80 << 20.0 / 100;
     // A vertical line's bounds are just the 20 pixels of margin wide: it is scaled, and its
     // x stays on the fixed right side.
     QTest::newRow("a vertical line")
@@ -601,6 +605,103 @@ class EditingTest : public QObject {
     QCOMPARE(rig.host.modifications, recoloured.contains(true) ? 1 : 0);
   }
 
+  // --- A stroke written as joined runs ---
+  // The stroke database writes a stroke whose pen width changes as runs tied by join marks.
+  // J is such a stroke, widening at (90, 100); its bounds are (50, 60, 130, 160) like S's.
+
+  static TLines joined_and_t() {
+    TObjList narrow{pt(60, 70), pt(90, 100), end(kJoin)};
+    TObjList wide{pt(90, 100), pt(120, 150), end()};
+    for (TStrokePoint& p : wide)
+      if (!p.is_stroke_end()) p.pen_width = 8;
+    return {narrow, wide, kT};
+  }
+
+  void joined_runs_move_and_scale_together_data() {
+    QTest::addColumn<QPoint>("pick");
+    QTest::addColumn<QPoint>("grab");
+    QTest::addColumn<QPoint>("drop");
+    QTest::addColumn<QList<QPointF>>("points");  // run 0's two points, then run 1's
+
+    QTest::newRow("picked on its second run, dragged by its body")
+        << QPoint(120, 150) << QPoint(75, 130) << QPoint(85, 135)
+        << QList<QPointF>{{70, 75}, {100, 105}, {100, 105}, {130, 155}};
+    QTest::newRow("the point where the runs meet: both ends follow")
+        << QPoint(60, 70) << QPoint(90, 100) << QPoint(95, 110)
+        << QList<QPointF>{{60, 70}, {95, 110}, {95, 110}, {120, 150}};
+    QTest::newRow("another point: only that one")
+        << QPoint(60, 70) << QPoint(120, 150) << QPoint(125, 140)
+        << QList<QPointF>{{60, 70}, {90, 100}, {90, 100}, {125, 140}};
+    // The handle of the bounds of both runs; the bottom-right corner of the bounds (their
+    // rounded corner points and the margin) stays.
+    QTest::newRow("the corner handle scales both runs")
+        << QPoint(60, 70) << QPoint(50, 60) << QPoint(40, 45)
+        << QList<QPointF>{{52.5, 58.5}, {86.25, 93}, {86.25, 93}, {120, 150.5}};
+  }
+  void joined_runs_move_and_scale_together() {
+    QFETCH(QPoint, pick);
+    QFETCH(QPoint, grab);
+    QFETCH(QPoint, drop);
+    QFETCH(QList<QPointF>, points);
+    const TLines strokes = joined_and_t();
+    Rig rig(strokes);
+    TAnimationPlayer& p = *rig.player;
+    rig.click(pick);
+    QVERIFY(p.selected_runs().contains(0) && p.selected_runs().contains(1));
+    QVERIFY(!p.selected_runs().contains(2));
+    rig.press(grab);
+    rig.drag_to(drop);
+    rig.release(drop);
+    for (int run = 0; run < 2; ++run) {
+      const TObjList& now = rig.stroke(run);
+      QCOMPARE(now.size(), std::size_t(3));
+      for (int j = 0; j < 2; ++j) {
+        QCOMPARE(now[std::size_t(j)].x, points[run * 2 + j].x());
+        QCOMPARE(now[std::size_t(j)].y, points[run * 2 + j].y());
+        QCOMPARE(now[std::size_t(j)].pen_width, strokes[std::size_t(run)][0].pen_width);
+      }
+      QCOMPARE(now.back().kind, strokes[std::size_t(run)].back().kind);
+    }
+    QCOMPARE(rig.stroke(2), kT);
+  }
+
+  void joined_runs_are_selected_recoloured_and_marked_whole() {
+    Rig rig(joined_and_t());
+    TAnimationPlayer& p = *rig.player;
+
+    // A band holding only the first run's ends holds no stroke; round both runs, the two.
+    rig.press(QPoint(40, 50));
+    rig.drag_to(QPoint(100, 110));
+    rig.release(QPoint(100, 110));
+    QVERIFY(p.selection.empty());
+    rig.press(QPoint(40, 50));
+    rig.drag_to(QPoint(140, 170));
+    rig.release(QPoint(140, 170));
+    QCOMPARE(p.selection, (std::vector<int>{0, 1}));
+
+    // Picked by its second run, recoloured whole.
+    rig.click(QPoint(10, 190));
+    rig.click(QPoint(120, 150));
+    p.set_selection_colour(0x00AA55);
+    for (int run = 0; run < 2; ++run)
+      for (const TStrokePoint& record : rig.stroke(run)) QCOMPARE(record.pen_colour, 0x00AA55u);
+    QCOMPARE(rig.stroke(2), kT);
+
+    // A flash marker sits on the stroke's first point and follows its last run: the join
+    // still ties the two runs.
+    rig.host.adding = true;
+    rig.click(QPoint(1, 1));
+    rig.host.adding = false;
+    p.rebuild_strokes();
+    p.clear_selection();
+    QCOMPARE(p.stroke_list.stroke_count(), 4);
+    QCOMPARE(rig.stroke(0).back().kind, int(kJoin));
+    QCOMPARE(rig.stroke(2).front().kind, int(kFlash));
+    QCOMPARE(rig.stroke(2).front().x, 60.0);
+    QCOMPARE(rig.stroke(2).front().y, 70.0);
+    QCOMPARE(rig.stroke(3), kT);
+  }
+
   // --- While playing ---
 
   void everything_is_ignored_while_playing() {
@@ -662,6 +763,9 @@ class EditingTest : public QObject {
 
     rig.press(on);
     QCOMPARE(p.selected_stroke, last);
+    // The last stroke is every run that join marks tie to the last one: it moves whole.
+    const JoinedRuns runs = p.selected_runs();
+    QCOMPARE(runs.last, last);
     rig.drag_to(on + QPoint(3, 2));
     rig.drag_to(on + QPoint(6, 4));
     rig.release(on + QPoint(6, 4));
@@ -671,14 +775,14 @@ class EditingTest : public QObject {
       const TObjList& was = original[std::size_t(i)];
       QCOMPARE(now.size(), was.size());
       for (std::size_t j = 0; j < now.size(); ++j) {
-        const bool shifted = i == last && !was[j].is_stroke_end();
+        const bool shifted = runs.contains(i) && !was[j].is_stroke_end();
         QCOMPARE(now[j].x, was[j].x + (shifted ? 6 : 0));
         QCOMPARE(now[j].y, was[j].y + (shifted ? 4 : 0));
       }
     }
     const TLines moved = p.stroke_list.strokes;
 
-    // A flash marker for the moved stroke becomes the last stroke.
+    // A flash marker for the moved stroke becomes the last stroke, on the stroke's first point.
     rig.host.adding = true;
     rig.click(QPoint(1, 1));
     rig.host.adding = false;
@@ -687,8 +791,9 @@ class EditingTest : public QObject {
     QCOMPARE(p.stroke_list.stroke_count(), count + 1);
     const TObjList& marker = rig.stroke(count);
     QCOMPARE(marker.front().kind, int(kFlash));
-    QCOMPARE(marker.front().x, double(round_half_even(moved.back().front().x)));
-    QCOMPARE(marker.front().y, double(round_half_even(moved.back().front().y)));
+    const TStrokePoint& opening = moved[std::size_t(runs.first)].front();
+    QCOMPARE(marker.front().x, double(round_half_even(opening.x)));
+    QCOMPARE(marker.front().y, double(round_half_even(opening.y)));
     QCOMPARE(rig.stroke(last), moved.back());
 
     // Picked by its picture and deleted, it leaves the strokes as they were.

@@ -413,6 +413,45 @@ class PlaybackTest : public QObject {
   // with its bottom-left corner on the point just traced; what is recorded is what was
   // presented, and the recoloured frame of two-colour mode is not recorded. One record a
   // tick, so that every presented frame is seen.
+  // The timer's tick paints what its frames changed at once, in one paint, and leaves no
+  // update behind: every frame of a play costs the event loop and the window system one
+  // round, not two. A frame that changes no pixel (the pen resting on the repeated last
+  // point of a run) is not painted at all.
+  void a_timer_tick_paints_only_changed_frames_at_once() {
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    Rig rig;
+    rig.host.pen_speed = 0;  // one record a tick: the repeated points get frames of their own
+    TAnimationPlayer& p = *rig.player;
+    p.resize(200, 200);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    rig.start({point(0, 50), point(150, 50), end(), point(20, 120), point(180, 120), end()});
+    QCoreApplication::processEvents();
+    p.installEventFilter(&counter);
+    int painted = 0, unchanged = 0;
+    while (p.playing) {
+      const int frames = p.frame_counter;
+      const QImage shown = p.control_picture;
+      counter.paints = 0;
+      p.timer_tick();
+      if (!p.playing) break;
+      const bool changed = p.control_picture != shown;
+      QCOMPARE(counter.paints, changed ? 1 : 0);
+      QCoreApplication::processEvents();
+      QCOMPARE(counter.paints, changed ? 1 : 0);
+      painted += changed;
+      unchanged += !changed && p.frame_counter != frames;
+    }
+    QVERIFY(painted > 100);
+    QVERIFY(unchanged > 0);
+  }
+
   void every_presented_frame_is_base_trace_and_pen_data() {
     QTest::addColumn<TObjList>("raw");
     QTest::addColumn<bool>("two_colour");
@@ -551,6 +590,56 @@ class PlaybackTest : public QObject {
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 200; ++x) dark += qGray(p.control_picture.pixel(x, y)) < 60;
     QVERIFY2(dark > 300, qPrintable(QString::number(dark)));
+  }
+
+  // A stroke whose pen changes along it is written as line runs joined by join marks: the
+  // play goes through the joins without a pause, each run with its own pen, and the sheet
+  // counts one stroke.
+  void width_modulated_stroke_plays_as_one() {
+    const TObjList raw = {point(10, 10, kLine, 3), point(20, 10, kLine, 3), end(kJoin),
+                          point(20, 10, kLine, 7), point(30, 10, kLine, 7), end(),
+                          point(40, 40, kLine, 3), point(45, 40, kLine, 3), end()};
+    Rig rig;
+    rig.host.pen_speed = 0;
+    rig.host.stroke_interval = 30;
+    rig.player->show_pen = false;
+    rig.start(raw);
+    const QList<int> intervals = rig.run_to_end();
+    // The pause follows the end of each of the two strokes and the first point of the
+    // second: three pauses, none at the join.
+    QCOMPARE(intervals.count(30 * 120), 3);
+    const int first_pause = intervals.indexOf(30 * 120);
+    // 10..20 and 20..30 with their repeated ends: all traced before the first pause.
+    QVERIFY2(first_pause >= 22, qPrintable(QString::number(first_pause)));
+
+    const QImage& trace = rig.player->trace_picture;
+    QCOMPARE(colour_at(trace, 14, 11), 0x000000u);
+    QCOMPARE(colour_at(trace, 14, 13), 0xFFFFFFu);  // the 3-pixel pen
+    QCOMPARE(colour_at(trace, 26, 13), 0x000000u);  // the 7-pixel pen
+    QCOMPARE(rig.player->playback_strokes().stroke_count(), 2);
+  }
+
+  // On a magnified pad the play widens every pen by pen_scale; the grey character under it
+  // and the edit view do the same.
+  void magnified_pad_widens_every_pen() {
+    const TObjList raw = {point(50, 100, kLine, 4), point(150, 100, kLine, 4), end()};
+    Rig rig;
+    rig.host.grey_base = true;
+    rig.player->pen_scale = 2.0;
+    rig.player->show_pen = false;
+    rig.player->stroke_list = split_into_strokes(raw);
+    rig.player->prepare_background();
+    rig.player->refresh_view();
+    // A 4-pixel pen covers rows 98 to 101; doubled, rows 96 to 103.
+    QCOMPARE(colour_at(rig.player->control_picture, 100, 103), 0x000000u);
+    QCOMPARE(colour_at(rig.player->control_picture, 100, 105), 0xFFFFFFu);
+
+    rig.start(raw);
+    QCOMPARE(colour_at(rig.player->grey_picture, 100, 103), 0xBBBBBBu);
+    QCOMPARE(colour_at(rig.player->grey_picture, 100, 96), 0xBBBBBBu);
+    QCOMPARE(colour_at(rig.player->grey_picture, 100, 105), 0xFFFFFFu);
+    rig.run_to_end();
+    QCOMPARE(colour_at(rig.player->trace_picture, 100, 103), 0x000000u);
   }
 };
 

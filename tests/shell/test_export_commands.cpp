@@ -135,8 +135,13 @@ class ExportCommandsTest : public QObject {
     Rig rig;
     TForm1& w = *rig.window;
     w.config_rec.stroke_colour_mode = 0;  // the strokes' own colours
-    w.pad_player->selected_stroke = 0;
-    w.pad_player->set_selection_colour(0x0000FF);  // red, 0x00BBGGRR
+    // The first stroke is made of line runs joined by join marks: every run turns red.
+    const TLines& entries = w.pad_player->stroke_list.strokes;
+    for (int i = 0; i < int(entries.size()); ++i) {
+      w.pad_player->selected_stroke = i;
+      w.pad_player->set_selection_colour(0x0000FF);  // red, 0x00BBGGRR
+      if (entries[i].empty() || entries[i].back().kind != kJoin) break;
+    }
     QVERIFY(w.strokes_modified);
     if (playing) {
       w.Gif1->trigger();

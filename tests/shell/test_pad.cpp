@@ -19,6 +19,9 @@
 #include <QWindow>
 #include <QtTest>
 #include <memory>
+#include "chardata/linelist.h"
+#include "chardata/strokedb.h"
+#include "chardata/wrtfile.h"
 
 namespace {
 
@@ -52,7 +55,20 @@ const QByteArray kTwoStrokes =
     "100\t180\t8\t0\t-\t0\t2\t0\r\n"
     "-\t-\t-\t-\t-\t-\t0\t-\r\n";
 
-constexpr int kStrokesOfHao = 6;  // 好 in the real database
+// Entries of a character's stroke list as the real database holds it: each stroke is made
+// of the line runs (joined by join marks) that give its pen the outline's width. -1 when the
+// character cannot be read, so a comparison with it fails.
+int stroke_entries(const QString& archive, const QByteArray& big5, const QString& character) {
+  const QString program = QStringLiteral(VEMO_PROGRAM_DIR);
+  const QString index = program + "/" + QString(archive).replace(".cdf", "-idx.dat");
+  const IndexSearch search = search_index(index, big5 + ".wrt", KeyField::Trad);
+  QString error;
+  const std::optional<QByteArray> text =
+      search.match ? read_entry(program + "/" + archive, *search.match, &error) : std::nullopt;
+  return text ? split_into_strokes(parse_wrt_text(*text, character).points).stroke_count() : -1;
+}
+
+const int kStrokesOfHao = stroke_entries("strokes.cdf", "\xA6\x6E", QStringLiteral("好"));
 
 int grid_pixels(const QImage& picture) {
   const QRgb grid = platform::to_qrgb(0xFFAA00);
@@ -270,7 +286,9 @@ class PadTest : public QObject {
 
     player->refresh_playback();
     QVERIFY(player->playing);
-    for (int i = 0; i < 20; ++i) player->play_tick();
+    player->play_tick();  // places the pen
+    player->play_tick();  // draws the first points
+    QVERIFY(player->playing);
     QVERIFY(player->play_pos > 0);
     w->magnify_click();
     QVERIFY(w->pad_player != player);
@@ -394,7 +412,8 @@ class PadTest : public QObject {
     field->setText(QStringLiteral(" 大小"));
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(w->current_zi_unicode, QStringLiteral("大"));
-    QCOMPARE(w->pad_player->stroke_list.stroke_count(), 3);
+    QCOMPARE(w->pad_player->stroke_list.stroke_count(),
+             stroke_entries("strokes.cdf", "\xA4\x6A", QStringLiteral("大")));
     QCOMPARE(field->text(), QStringLiteral("大"));
 
     field->setText(QStringLiteral("ab"));
@@ -444,7 +463,9 @@ class PadTest : public QObject {
     auto w = home.start(dialogs);
     TAnimationPlayer* player = w->pad_player;
     player->refresh_playback();
-    for (int i = 0; i < 20; ++i) player->play_tick();
+    player->play_tick();  // places the pen
+    player->play_tick();  // draws the first points
+    QVERIFY(player->playing);
     QVERIFY(player->play_pos > 0);
     QVERIFY(grid_pixels(player->base_picture) > 0);
 
@@ -528,7 +549,8 @@ class PadTest : public QObject {
     QCOMPARE(w->stroke_idx_name, QStringLiteral("tstrokes-idx.dat"));
     QCOMPARE(saved.record->stroke_db(), QStringLiteral("tstrokes.cdf"));
     QCOMPARE(w->current_zi_unicode, QStringLiteral("大"));
-    QCOMPARE(w->pad_player->stroke_list.stroke_count(), 3);
+    QCOMPARE(w->pad_player->stroke_list.stroke_count(),
+             stroke_entries("tstrokes.cdf", "\xA4\x6A", QStringLiteral("大")));
 
     w->N42->trigger();
     QVERIFY(w->N42->isChecked() && !w->N41->isChecked());
@@ -675,16 +697,18 @@ class PadTest : public QObject {
     QCOMPARE(dialogs.shown, QStringList{w->get_lang_text("1029")});
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
 
+    // The marker follows the last run of the first stroke (its runs are tied by join marks).
     player->selected_stroke = 0;
+    const int marker = joined_runs(player->stroke_list, 0).last + 1;
     w->N22->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao + 1);
-    QCOMPARE(player->stroke_list.strokes[1].front().kind, kFlash);
+    QCOMPARE(player->stroke_list.strokes[std::size_t(marker)].front().kind, kFlash);
     QVERIFY(w->strokes_modified);
     QVERIFY(!w->adding_flash_on);
     QVERIFY(w->edit_select_mode_on);
     QCOMPARE(player->selected_stroke, -1);
 
-    player->selected_stroke = 1;
+    player->selected_stroke = marker;
     w->N21->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
   }
@@ -737,10 +761,11 @@ class PadTest : public QObject {
     QVERIFY(chosen.isEmpty());
     QCOMPARE(player->selected_stroke, stroke);
 
+    const int marker = joined_runs(player->stroke_list, stroke).last + 1;
     w->N22->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao + 1);
-    QCOMPARE(player->stroke_list.strokes[std::size_t(stroke + 1)].front().kind, kFlash);
-    player->selected_stroke = stroke + 1;
+    QCOMPARE(player->stroke_list.strokes[std::size_t(marker)].front().kind, kFlash);
+    player->selected_stroke = marker;
     w->N21->trigger();
     QCOMPARE(player->stroke_list.stroke_count(), kStrokesOfHao);
   }

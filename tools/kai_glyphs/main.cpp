@@ -27,9 +27,12 @@ namespace {
 
 const char kFamily[] = "AR PL UKai HK";
 constexpr int kBoxSize = 200;  // the pad's character box
-// The font's em square fills the box. The stroke data uses the same 1024-unit em with the
+// The font's em square fills the grid square, 0.875 of the box and centred in it, as the
+// strokes of the stroke database do. The stroke data uses the same 1024-unit em with the
 // baseline 900 units below its top, so the outlines fall where the strokes are.
-constexpr double kBaselineFromTop = kBoxSize * 900.0 / 1024.0;
+constexpr double kEmSize = kBoxSize * 0.875;
+constexpr double kEmTop = (kBoxSize - kEmSize) / 2;
+constexpr double kBaselineFromTop = kEmTop + kEmSize * 900.0 / 1024.0;
 constexpr int kInk = 216;  // grey of the glyph on white
 constexpr int kGreyLevels = 8;
 
@@ -140,7 +143,7 @@ int main(int argc, char** argv) {
   }
 
   QFont font(kFamily);
-  font.setPixelSize(kBoxSize);
+  font.setPixelSize(static_cast<int>(kEmSize));
   font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferAntialias));
   const QRawFont raw_font = QRawFont::fromFont(font);
 

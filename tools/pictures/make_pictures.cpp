@@ -21,6 +21,8 @@
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -49,33 +51,58 @@ QPen outline(QColor colour, double width = 1.0) {
 }
 
 // A writing brush lying from the top-right to the bottom-left corner: wooden handle,
-// dark ferrule, black bristles drawing to a point on the corner pixel.
+// dark ferrule, black bristles drawing to a point on the corner pixel. `paint` gives the
+// colour of each part; the silhouette paints them all black.
+void draw_pen(QPainter& p, const std::function<QColor(QColor)>& paint) {
+  // Built along the x axis from the tip at the origin, then turned onto the diagonal.
+  p.translate(0.3, 31.7);
+  p.rotate(-45);
+
+  QPainterPath bristles;
+  bristles.moveTo(0, 0);
+  bristles.cubicTo(4, -1.2, 9, -3.4, 14, -3.0);
+  bristles.lineTo(14, 3.0);
+  bristles.cubicTo(9, 3.4, 4, 1.2, 0, 0);
+  p.setPen(outline(paint(QColor(0x10, 0x10, 0x10)), 0.8));
+  p.setBrush(paint(QColor(0x20, 0x20, 0x20)));
+  p.drawPath(bristles);
+
+  p.setPen(outline(paint(QColor(0x3A, 0x20, 0x08)), 0.9));
+  p.setBrush(paint(QColor(0x8A, 0x4B, 0x16)));
+  p.drawRoundedRect(QRectF(13.5, -2.9, 4.5, 5.8), 0.8, 0.8);  // ferrule
+
+  p.setBrush(paint(QColor(0xC8, 0x8A, 0x3C)));
+  p.drawRoundedRect(QRectF(18, -2.2, 21, 4.4), 1.6, 1.6);   // handle
+  p.setPen(outline(paint(QColor(0xEE, 0xC8, 0x86)), 0.9));  // its light edge
+  p.drawLine(QPointF(19.5, -1.0), QPointF(37.0, -1.0));
+  p.setPen(outline(paint(QColor(0x3A, 0x20, 0x08)), 1.2));  // hanging loop
+  p.drawLine(QPointF(39.8, 0), QPointF(41.2, 0));
+}
+
+// The pen is laid over the frames with its white pixels left out, so its edge may not fade
+// into white: a pale edge pixel would show as a halo round the pen over dark strokes. A
+// pixel is the pen's when the pen covers at least part of it (kPenCoverage of its
+// silhouette); it then gets the pen's own colour there, the white it was smoothed with
+// taken out. Every other pixel is white.
+constexpr double kPenCoverage = 0.35;
+
 QImage pen_picture() {
-  return drawn(32, 32, [](QPainter& p) {
-    // Built along the x axis from the tip at the origin, then turned onto the diagonal.
-    p.translate(0.3, 31.7);
-    p.rotate(-45);
-
-    QPainterPath bristles;
-    bristles.moveTo(0, 0);
-    bristles.cubicTo(4, -1.2, 9, -3.4, 14, -3.0);
-    bristles.lineTo(14, 3.0);
-    bristles.cubicTo(9, 3.4, 4, 1.2, 0, 0);
-    p.setPen(outline(QColor(0x10, 0x10, 0x10), 0.8));
-    p.setBrush(QColor(0x20, 0x20, 0x20));
-    p.drawPath(bristles);
-
-    p.setPen(outline(QColor(0x3A, 0x20, 0x08), 0.9));
-    p.setBrush(QColor(0x8A, 0x4B, 0x16));
-    p.drawRoundedRect(QRectF(13.5, -2.9, 4.5, 5.8), 0.8, 0.8);  // ferrule
-
-    p.setBrush(QColor(0xC8, 0x8A, 0x3C));
-    p.drawRoundedRect(QRectF(18, -2.2, 21, 4.4), 1.6, 1.6);  // handle
-    p.setPen(outline(QColor(0xEE, 0xC8, 0x86), 0.9));        // its light edge
-    p.drawLine(QPointF(19.5, -1.0), QPointF(37.0, -1.0));
-    p.setPen(outline(QColor(0x3A, 0x20, 0x08), 1.2));  // hanging loop
-    p.drawLine(QPointF(39.8, 0), QPointF(41.2, 0));
-  });
+  const QImage smooth = drawn(32, 32, [](QPainter& p) { draw_pen(p, [](QColor c) { return c; }); });
+  const QImage silhouette =
+      drawn(32, 32, [](QPainter& p) { draw_pen(p, [](QColor) { return QColor(Qt::black); }); });
+  QImage pen = white_picture(32, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const double cover = 1.0 - qRed(silhouette.pixel(x, y)) / 255.0;
+      if (cover < kPenCoverage) continue;
+      const QRgb c = smooth.pixel(x, y);
+      auto unmix = [cover](int channel) {
+        return std::clamp(int(std::lround((channel - 255.0 * (1 - cover)) / cover)), 0, 254);
+      };
+      pen.setPixel(x, y, qRgb(unmix(qRed(c)), unmix(qGreen(c)), unmix(qBlue(c))));
+    }
+  }
+  return pen;
 }
 
 // A lightning bolt.

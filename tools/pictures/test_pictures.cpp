@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -48,6 +49,7 @@ class TestPictures : public QObject {
   void bitmaps_data();
   void bitmaps();
   void pen_tip_is_the_bottom_left_pixel();
+  void pen_over_black_shows_no_pale_edge();
   void icon_holds_both_sizes();
   void missing_folder_fails();
   void unwritable_file_fails_and_leaves_no_temporary();
@@ -120,6 +122,50 @@ void TestPictures::pen_tip_is_the_bottom_left_pixel() {
     QVERIFY(is_white(pen.pixel(i, 31)));
     QVERIFY(is_white(pen.pixel(0, 31 - i)));
   }
+}
+
+// The player copies every pixel of the pen that is not pure white onto the frame. Over a
+// black stroke an edge pixel smoothed towards white (#EFECE9, say) shows as a pale halo;
+// the pen's pixels must all be its own colours, in one piece.
+void TestPictures::pen_over_black_shows_no_pale_edge() {
+  const QImage pen =
+      QImage(QDir(out_.path()).filePath("pen.bmp")).convertToFormat(QImage::Format_RGB32);
+  QVERIFY(!pen.isNull());
+  // Laid over black as the player lays it.
+  QImage frame(pen.size(), QImage::Format_RGB32);
+  frame.fill(Qt::black);
+  for (int y = 0; y < pen.height(); ++y)
+    for (int x = 0; x < pen.width(); ++x)
+      if (!is_white(pen.pixel(x, y))) frame.setPixel(x, y, pen.pixel(x, y));
+
+  QList<QPoint> shown;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      const QRgb p = frame.pixel(x, y);
+      if ((p & 0xFFFFFF) == 0) continue;
+      shown << QPoint(x, y);
+      const bool pale = qRed(p) >= 0xD8 && qGreen(p) >= 0xD8 && qBlue(p) >= 0xD8;
+      QVERIFY2(!pale, qPrintable(QStringLiteral("pale pixel #%1 at (%2, %3)")
+                                     .arg(p & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                                     .arg(x)
+                                     .arg(y)));
+    }
+  }
+  // One piece: every shown pixel is reached from the tip through shown neighbours.
+  QVERIFY(!shown.isEmpty());
+  QSet<quint32> left;
+  for (const QPoint& p : shown) left.insert(quint32(p.y() * 64 + p.x()));
+  QList<QPoint> queue{QPoint(0, 31)};
+  QVERIFY(left.remove(31 * 64));
+  while (!queue.isEmpty()) {
+    const QPoint at = queue.takeLast();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QPoint n = at + QPoint(dx, dy);
+        if (left.remove(quint32(n.y() * 64 + n.x()))) queue << n;
+      }
+  }
+  QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 stray pixels").arg(left.size())));
 }
 
 void TestPictures::icon_holds_both_sizes() {

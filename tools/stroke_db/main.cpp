@@ -91,15 +91,15 @@ int run(const QString& data_path, const QString& output_path) {
     return {};
   };
 
-  std::optional<std::vector<Median>> zhe, yong;
+  std::optional<std::vector<DataStroke>> zhe, yong;
   int without_big5 = 0, without_gb = 0, without_either = 0;
   for (const DataFile& file : files) {
     QFile in(file.path);
     if (!in.open(QIODevice::ReadOnly))
       return fail(QStringLiteral("cannot read %1: %2").arg(file.path, in.errorString()));
     QString error;
-    std::optional<std::vector<Median>> medians = parse_medians(in.readAll(), &error);
-    if (!medians) return fail(QStringLiteral("%1: %2").arg(file.path, error));
+    std::optional<std::vector<DataStroke>> strokes = parse_character(in.readAll(), &error);
+    if (!strokes) return fail(QStringLiteral("%1: %2").arg(file.path, error));
 
     const QString character = QString::fromUcs4(&file.code_point, 1);
     const QByteArray key_trad = key_for(platform::kBig5, character);
@@ -111,12 +111,12 @@ int run(const QString& data_path, const QString& output_path) {
     without_either += key_trad.isEmpty() && key_simp.isEmpty();
 
     const std::optional<DatabaseEntry> entry =
-        make_entry(key_trad, key_simp, writing_file_text(medians_to_points(*medians)));
+        make_entry(key_trad, key_simp, writing_file_text(strokes_to_points(*strokes)));
     if (!entry) return fail(QStringLiteral("%1: zlib ran out of memory").arg(file.path));
     if (QString add_error = add(*entry); !add_error.isEmpty()) return fail(add_error);
 
-    if (file.code_point == kZhe) zhe = std::move(medians);
-    if (file.code_point == kYong) yong = std::move(medians);
+    if (file.code_point == kZhe) zhe = std::move(strokes);
+    if (file.code_point == kYong) yong = std::move(strokes);
   }
   if (!zhe || !yong)
     return fail(QStringLiteral("the data lacks 着 or 永, which the numbered entries need"));

@@ -1,10 +1,12 @@
 #pragma once
-// The stroke data's character files and the conversion of their medians into the point
+// The stroke data's character files and the conversion of their strokes into the point
 // records of a writing file.
 
 #include "chardata/stroke_point.h"
 
 #include <QByteArray>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,27 +18,43 @@ struct MedianVertex {
 };
 using Median = std::vector<MedianVertex>;
 
-struct CharacterData {
-  char32_t code_point = 0;
-  QString character;
-  std::vector<Median> medians;  // one per stroke, in writing order
+// One stroke of the data: the line a hand follows and the outline of the ink, both in the
+// data's box.
+struct DataStroke {
+  Median median;
+  QPainterPath outline;
 };
 
 // The character a data file describes: its file name is the character followed by
 // ".json". Nothing for any other file name (package.json, for one).
 std::optional<char32_t> character_of_file_name(const QString& file_name);
 
-// The medians of a character file. Nothing, with a reason in *error, when the text is not
-// JSON or the medians are missing or not arrays of [x, y] number pairs, or when a stroke
-// has no vertex.
-std::optional<std::vector<Median>> parse_medians(const QByteArray& json, QString* error);
+// The strokes of a character file: "medians" (arrays of [x, y] number pairs) and "strokes"
+// (outline paths), one each per stroke in writing order. Nothing, with a reason in *error,
+// when the text is not JSON, either array is missing, they differ in length, a stroke has
+// no vertex or an outline cannot be read.
+std::optional<std::vector<DataStroke>> parse_character(const QByteArray& json, QString* error);
 
-// Pen of the strokes made from the data: a round black pen ten pixels wide.
-inline constexpr int32_t kDataPenWidth = 10;
+// Pen colour of the strokes made from the data; the width follows the outline.
 inline constexpr uint32_t kDataPenColour = 0x000000;
+// Pen of strokes drawn without an outline (the demonstration entries' curve).
+inline constexpr int32_t kDataPenWidth = 10;
+// The thinnest pen a stroke gets, at its sharpest tip.
+inline constexpr int32_t kThinnestPen = 2;
 
-// A median vertex as a line vertex of the 200-pixel box (y down).
+// A median vertex as a line vertex of the 200-pixel box (y down), with the default pen.
 TStrokePoint median_vertex_point(const MedianVertex& vertex);
 
-// Every median as a run of line vertices, each closed by an ordinary stroke end.
-TObjList medians_to_points(const std::vector<Median>& medians);
+// The ink width of an outline (polygons in pixels) at a point: the diameter of the largest
+// circle round the point that stays inside the outline; 0 outside it.
+double outline_width_at(const QList<QPolygonF>& outline, QPointF at);
+
+// A stroke as the pen draws it: its median in the pixel box split into consecutive line
+// runs whose pen widths follow the outline's width along the median. Each run but the last
+// ends with a join, so that the play traces the stroke without a pause and the sheet counts
+// it as one stroke; the last ends with an ordinary stroke end. Consecutive runs share their
+// meeting vertex.
+TObjList tapered_stroke(const DataStroke& stroke);
+
+// Every stroke of a character, in writing order.
+TObjList strokes_to_points(const std::vector<DataStroke>& strokes);

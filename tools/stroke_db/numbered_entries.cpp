@@ -79,28 +79,29 @@ std::vector<ControlPoint> fit_cubic_bezier(const std::vector<ControlPoint>& poly
   return {p0, p1, p2, p3};
 }
 
-TObjList flash_and_curve_demo(const std::vector<Median>& yong_medians) {
+TObjList flash_and_curve_demo(const std::vector<DataStroke>& yong) {
   TObjList list;
-  const std::size_t last = yong_medians.size() - 1;
-  for (std::size_t s = 0; s < yong_medians.size(); ++s) {
-    if (s == last && yong_medians[s].size() >= 2) {
+  const std::size_t last = yong.size() - 1;
+  for (std::size_t s = 0; s < yong.size(); ++s) {
+    if (s == last && yong[s].median.size() >= 2) {
       // The sweeping last stroke (捺) as one cubic curve through its median.
       std::vector<ControlPoint> polyline;
-      for (const MedianVertex& v : yong_medians[s]) {
+      for (const MedianVertex& v : yong[s].median) {
         const TStrokePoint p = median_vertex_point(v);
         polyline.push_back({p.x, p.y});
       }
       for (const ControlPoint& c : fit_cubic_bezier(polyline))
         list.push_back(make_point(std::nearbyint(c.x), std::nearbyint(c.y), kCurve));
+      list.push_back(TStrokePoint::stroke_end(kPlain));
     } else {
-      for (const MedianVertex& v : yong_medians[s]) list.push_back(median_vertex_point(v));
+      const TObjList stroke = tapered_stroke(yong[s]);
+      list.insert(list.end(), stroke.begin(), stroke.end());
     }
-    list.push_back(TStrokePoint::stroke_end(kPlain));
 
     if (s == 0) {
       // Flash the first stroke (the dot) three times in blue: the marker directly follows
       // the stroke it flashes and sits on its first vertex.
-      TStrokePoint marker = median_vertex_point(yong_medians[0].front());
+      TStrokePoint marker = median_vertex_point(yong[0].median.front());
       marker.kind = kFlash;
       marker.flash_count = kFlashCount;
       marker.fill_colour = kBlue;
@@ -155,11 +156,11 @@ TObjList circle_and_join_demo() {
   return list;
 }
 
-std::vector<NumberedEntry> numbered_entries(const std::vector<Median>& zhe_medians,
-                                            const std::vector<Median>& yong_medians) {
+std::vector<NumberedEntry> numbered_entries(const std::vector<DataStroke>& zhe,
+                                            const std::vector<DataStroke>& yong) {
   return {
-      {QByteArrayLiteral("001.wrt"), medians_to_points(zhe_medians)},
-      {QByteArrayLiteral("002.wrt"), flash_and_curve_demo(yong_medians)},
+      {QByteArrayLiteral("001.wrt"), strokes_to_points(zhe)},
+      {QByteArrayLiteral("002.wrt"), flash_and_curve_demo(yong)},
       {QByteArrayLiteral("003.wrt"), circle_and_join_demo()},
   };
 }

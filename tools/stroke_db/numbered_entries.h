@@ -20,8 +20,8 @@ struct NumberedEntry {
 };
 
 // 着 and 永 come from the stroke data.
-std::vector<NumberedEntry> numbered_entries(const std::vector<Median>& zhe_medians,
-                                            const std::vector<Median>& yong_medians);
+std::vector<NumberedEntry> numbered_entries(const std::vector<DataStroke>& zhe,
+                                            const std::vector<DataStroke>& yong);
 
 // Four control points of the cubic Bezier curve with the polyline's end points that lies
 // closest, in the least-squares sense, to the polyline sampled evenly along its length.
@@ -32,5 +32,5 @@ struct ControlPoint {
 };
 std::vector<ControlPoint> fit_cubic_bezier(const std::vector<ControlPoint>& polyline);
 
-TObjList flash_and_curve_demo(const std::vector<Median>& yong_medians);
+TObjList flash_and_curve_demo(const std::vector<DataStroke>& yong);
 TObjList circle_and_join_demo();
