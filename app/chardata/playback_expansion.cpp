@@ -70,6 +70,7 @@ TStrokePoint record_at(PixelPoint pos, const TStrokePoint& pen_from, int32_t kin
   r.flash_count = pen_from.flash_count;
   r.drawn_whole = pen_from.drawn_whole;
   r.fill_colour = pen_from.fill_colour;
+  r.outline = pen_from.outline;
   r.kind = kind;
   return r;
 }

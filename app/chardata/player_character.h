@@ -6,12 +6,16 @@
 #include "chardata/linelist.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QString>
 #include <cstdint>
 
 struct PlayerCharacter {
   TObjList raw_points;    // the character as read from its writing file
   TLineList stroke_list;  // the editable strokes, one list per stroke
+  // Outlines of strokes, in display coordinates; a record's `outline` indexes it. Moving
+  // and scaling a stroke do the same to its outline.
+  std::vector<QPainterPath> outlines;
   double zoom = 1.0;      // display scale: file coordinates are multiplied by it on loading
   QString work_folder;    // folder of the work files "recent.wrt" and "tmp.wrt"
   QString save_folder;    // folder of the last writing file saved

@@ -34,6 +34,9 @@ struct TStrokePoint {
   bool drawn_whole = false;
   int32_t kind = kPlain;
   uint32_t fill_colour = 0;  // 0x00BBGGRR
+  // The stroke's outline in the character's outline store, -1 for none. Not part of the
+  // writing file: it comes from the outline file beside it.
+  int32_t outline = -1;
 
   bool is_stroke_end() const { return x == kStrokeEndMark; }
   // True for the kinds whose position the pen visits: plain, line, curve, move.

@@ -61,7 +61,20 @@ ExtractResult extract_character(const QByteArray& key, const QString& archive_pa
 std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMatch& match,
                                      QString* error);
 
-// key = character + ".wrt"; extracts it and loads "recent.wrt" into the player. The load
+// The outline database beside a stroke database file: "strokes.cdf" has its outlines in
+// "strokes-outlines.cdf", indexed by "strokes-outlines-idx.dat" with the same keys. Empty
+// for a name that is neither.
+QString outline_companion_of(const QString& database_file);
+
+// Writes the key's outline file to work_folder + "recent.otl", removing the last one first.
+// No outline database, or no entry for the key, leaves no file. Empty, or the reason an
+// entry could not be read.
+QString extract_outlines(const QByteArray& key, const QString& archive_path,
+                         const QString& work_folder, const QString& index_path,
+                         int encoding_mode);
+
+// key = character + ".wrt"; extracts it and its outlines and loads "recent.wrt" into the
+// player. The load
 // happens only when this call wrote "recent.wrt".
 LoadResult load_from_database(PlayerCharacter& player, const QByteArray& character,
                               const QString& archive_path, const QString& index_name,

@@ -3,6 +3,7 @@
 #include "chardata/file_io.h"
 #include "chardata/kaiglyph.h"
 #include "chardata/short_string.h"
+#include "chardata/stroke_outline.h"
 #include "platform/codepage.h"
 
 #include <QDir>
@@ -277,7 +278,20 @@ QString save_custom_character(PlayerCharacter& player, const QString& name, cons
     p.x /= player.zoom;
     p.y /= player.zoom;
   }
-  return write_wrt_file(name, folder, TLines{unscaled});
+  const QString error = write_wrt_file(name, folder, TLines{unscaled});
+  if (!error.isEmpty()) return error;
+  // The outlines follow the writing file: an old outline file must never describe the new
+  // strokes, so it goes first when there is nothing to replace it.
+  const QString outline_path = join_path(folder, name + QStringLiteral(".otl"));
+  const RunOutlines runs =
+      outlines_of_runs(unscaled, player.outlines, player.zoom > 0 ? 1 / player.zoom : 1);
+  if (runs.empty()) {
+    if (QFileInfo::exists(outline_path) && !QFile::remove(outline_path))
+      return QStringLiteral("rewrite failed: cannot remove %1").arg(outline_path);
+    return {};
+  }
+  const QString outline_error = write_file_when_complete(outline_path, outline_file_text(runs));
+  return outline_error.isEmpty() ? outline_error : QStringLiteral("rewrite failed: ") + outline_error;
 }
 
 std::optional<DefSettings> parse_def_record(const QByteArray& bytes, QString* error) {
@@ -373,6 +387,37 @@ void apply_settings_file(PlayerCharacter& player, const QString& def_path,
 
 }  // namespace
 
+namespace {
+
+// The outline file beside a writing file: the same name with ".otl".
+QString outline_path_of(const QString& wrt_path) {
+  const QFileInfo info(wrt_path);
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".otl"));
+}
+
+// Reads the outline file at path, where there is one, and gives the points' runs its
+// outlines. The reason when it is damaged or does not fit; the points keep none then.
+QString attach_outline_file(const QString& path, TObjList& points, double scale,
+                            std::vector<QPainterPath>& store) {
+  QFile file(path);
+  if (!file.exists()) return {};
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("%1: %2").arg(path, file.errorString());
+  // A real character's outline file is a few kilobytes.
+  constexpr qint64 kLargestOutlineFile = 4 << 20;
+  if (file.size() > kLargestOutlineFile)
+    return QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kLargestOutlineFile);
+  const OutlineFileRead read = parse_outline_file(file.readAll(), path);
+  if (!read.ok()) return read.error;
+  if (!attach_outlines(points, read.runs, scale, store))
+    return QStringLiteral("%1: %2 outlines for %3 strokes")
+        .arg(path)
+        .arg(read.runs.size())
+        .arg(count_runs(points));
+  return {};
+}
+
+}  // namespace
+
 LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
                              const QString& program_dir) {
   LoadResult result;
@@ -382,6 +427,7 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
     WrtReadResult read = parse_wrt_text(file.readAll(), path);
     file.close();
     player.raw_points = std::move(read.points);
+    player.outlines.clear();
     result.error = read.error;
     if (player.raw_points.empty()) {
       result.empty_file = true;
@@ -391,6 +437,12 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
         if (p.is_stroke_end()) continue;
         p.x *= player.zoom;
         p.y *= player.zoom;
+      }
+      // Only a writing file read whole gets outlines: a partial one no longer fits them.
+      if (read.ok()) {
+        result.outline_error = attach_outline_file(outline_path_of(path), scaled, player.zoom,
+                                                   player.outlines);
+        copy_outline_ids(scaled, player.raw_points);
       }
       add_stroke(player.stroke_list, scaled);
       const QString saved = save_strokes(player, QStringLiteral("tmp"));
@@ -419,7 +471,9 @@ QString base_name(const QString& file_name) {
 
 bool delete_from_custom_db(const QString& name, const QString& folder) {
   const QString path = join_path(folder, name + QStringLiteral(".wrt"));
-  return QFileInfo::exists(path) && QFile::remove(path);
+  if (!QFileInfo::exists(path) || !QFile::remove(path)) return false;
+  QFile::remove(join_path(folder, name + QStringLiteral(".otl")));
+  return true;
 }
 
 namespace {
@@ -450,5 +504,10 @@ bool adopt_old_custom_file(const QString& folder, const QString& character) {
   const QString own_def =
       join_path(folder, custom_character_name(character) + QStringLiteral(".def"));
   if (QFileInfo(old_def).isFile() && !QFileInfo::exists(own_def)) QFile::rename(old_def, own_def);
+  const QString old_outlines = join_path(folder, hex_name(u'0') + QStringLiteral(".otl"));
+  const QString own_outlines =
+      join_path(folder, custom_character_name(character) + QStringLiteral(".otl"));
+  if (QFileInfo(old_outlines).isFile() && !QFileInfo::exists(own_outlines))
+    QFile::rename(old_outlines, own_outlines);
   return true;
 }

@@ -47,8 +47,9 @@ QString write_wrt_file(const QString& name, const QString& folder, const TLines&
 // The player's strokes as displayed, to work_folder + name + ".wrt".
 QString save_strokes(PlayerCharacter& player, const QString& name);
 
-// The player's strokes in unscaled coordinates (divided by zoom) to folder + name + ".wrt".
-// Nothing is written when the player has no strokes.
+// The player's strokes in unscaled coordinates (divided by zoom) to folder + name + ".wrt",
+// and their outlines to folder + name + ".otl" (an outline file left from an earlier save
+// goes when no stroke has one). Nothing is written when the player has no strokes.
 QString save_custom_character(PlayerCharacter& player, const QString& name, const QString& folder);
 
 // The settings file record (264 bytes).
@@ -76,11 +77,16 @@ struct LoadResult {
   int pen_speed = 0;  // track-bar positions from the settings file, when applied
   int stroke_interval = 0;
   QString missing_background;  // named by the settings file but not there: warning "1030"
+  // The outline file beside the writing file is damaged or does not fit its strokes: the
+  // strokes are drawn with the pen. The reason, naming the file.
+  QString outline_error;
   QString error;               // a read or conversion error, for a message box
 };
 
 // Loads a writing file into the player (coordinates multiplied by zoom, one stroke for
-// the caller to split), rewrites "tmp.wrt", and applies the settings file beside it.
+// the caller to split), rewrites "tmp.wrt", and applies the settings file beside it. The
+// outline file beside it (same name, ".otl"), where there is one, gives strokes their
+// outlines.
 // program_dir holds the Kai glyph files.
 LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
                              const QString& program_dir);
@@ -88,7 +94,8 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
 // The part of a file name before its first "."; at most 104 characters.
 QString base_name(const QString& file_name);
 
-// Deletes folder + name + ".wrt"; true when a file was deleted.
+// Deletes folder + name + ".wrt" and its outline file; true when the writing file was
+// deleted.
 bool delete_from_custom_db(const QString& name, const QString& folder);
 
 // The name under which a user-defined character is kept: four upper-case hex digits of its

@@ -113,6 +113,7 @@ void TAnimationPlayer::after_load(const LoadResult& result) {
     show_control_picture();
   }
   if (!result.error.isEmpty()) host_.show_error(result.error);
+  if (!result.outline_error.isEmpty()) host_.show_error(result.outline_error);
   if (!result.missing_background.isEmpty())
     host_.show_error(host_.lang_text("1030") + result.missing_background);
   // A freshly loaded character starts idle and shows its edit view.

@@ -11,6 +11,7 @@
 #include "chardata/player_character.h"
 #include "chardata/wrtfile.h"
 #include "platform/canvas.h"
+#include "platform/outline_ink.h"
 #include "player/frame_record.h"
 #include "player/player_host.h"
 
@@ -147,6 +148,8 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   void draw_marks();
   void draw_control_polygon();
   void mark_points(const TObjList& list);
+  // The open squares that mark the vertices of a selected stroke.
+  static void draw_vertex_marks(platform::Canvas& canvas, const TObjList& list);
   void overlay_bitmap(QImage& destination, const QImage& source, QPoint offset);
   void overlay_centred(QImage& destination, const QImage& source);
   void clear_to_white(QImage& picture);
@@ -177,6 +180,8 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   JoinedRuns selected_runs() const;
   Box selected_bounds() const;
   void shift_selected(double dx, double dy);
+  // Moves or scales the outlines of the selected stroke as its points are.
+  void transform_selected_outlines(const QTransform& transform);
   // A point of the selected stroke within r of (x, y): its run and index, else stroke -1.
   HitRecord hit_selected_point(int x, int y, int r) const;
   void drag_selected_point(int x, int y);
@@ -190,6 +195,21 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   void delete_selected_flash();
   void clear_selection();
   void set_selection_colour(uint32_t colour);
+
+  // --- Outline ink ---
+  // Strokes whose records carry an outline are drawn as that outline, anti-aliased: in a
+  // play as a brush along the median reveals it, elsewhere whole. Pen-drawn strokes and
+  // fills keep the canvas rules.
+  platform::InkLayer ink;  // the outline strokes of the current play, in play order
+  // The outline a stroke carries (its records' outline index), -1 when it is pen-drawn.
+  int outline_of(const TObjList& stroke) const;
+  // Every outline of the list's strokes, filled whole on the picture: in its own pen colour,
+  // or in fixed_colour when use_fixed_colour is set.
+  void fill_outlines(QImage& picture, const TObjList& list, bool use_fixed_colour,
+                     uint32_t fixed_colour) const;
+  // The records of the list that the pen draws: every stroke end, and the records of strokes
+  // without an outline.
+  static TObjList pen_drawn(const TObjList& list);
 
   // --- Frame capture ---
   void free_frames();
@@ -222,6 +242,22 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   void delete_character_work_file();
   // A stroke drawn in one colour on a fresh white picture of trace_picture's size.
   QImage recoloured_stroke(TObjList stroke, uint32_t colour);
+
+  // The brush of an outline stroke in a play. begin_ink_stroke starts the stroke whose first
+  // record is play_list[start]; advance_ink moves the brush to record `at` of it, at an even
+  // pace over the stroke's records, and returns the pixels that changed. A stroke whose
+  // outline is already in the play (a drawn-whole run, a flash) is not begun twice.
+  void begin_ink_stroke(int start);
+  QRect advance_ink(int at);
+  // The ink stroke of the list's stroke, -1 when it has none in this play.
+  int ink_stroke_of(const TObjList& stroke) const;
+  // Every outline stroke among play_list's records [from, to) appears whole.
+  void reveal_whole_run(int from, int to);
+  std::vector<QPointF> median_of_outline(int outline) const;
+  std::vector<int> ink_of_outline_;  // the ink stroke of each outline in this play, -1 none
+  int ink_stroke_ = -1;              // the ink stroke the brush is revealing
+  int ink_start_ = 0;                // play_list index of its first record
+  int ink_records_ = 0;              // its records after the first, up to its stroke end
 
   PlayerHost& host_;
 

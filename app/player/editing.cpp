@@ -9,6 +9,8 @@
 #include "chardata/playback_expansion.h"
 #include "player/animationplayer.h"
 
+#include <QTransform>
+
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -66,6 +68,18 @@ void TAnimationPlayer::shift_selected(double dx, double dy) {
   const JoinedRuns runs = selected_runs();
   for (int i = runs.first; i <= runs.last; ++i)
     shift_points(stroke_list.strokes[std::size_t(i)], dx, dy);
+  transform_selected_outlines(QTransform::fromTranslate(dx, dy));
+}
+
+void TAnimationPlayer::transform_selected_outlines(const QTransform& transform) {
+  const JoinedRuns runs = selected_runs();
+  std::vector<int> done;
+  for (int i = runs.first; i <= runs.last; ++i) {
+    const int outline = outline_of(stroke_list.strokes[std::size_t(i)]);
+    if (outline < 0 || std::find(done.begin(), done.end(), outline) != done.end()) continue;
+    done.push_back(outline);
+    outlines[std::size_t(outline)] = transform.map(outlines[std::size_t(outline)]);
+  }
 }
 
 bool TAnimationPlayer::point_in_rect(int x, int y, const Box& r) {
@@ -153,6 +167,9 @@ void TAnimationPlayer::drag_selected_point(int x, int y) {
   if (dragged_point < 0 || std::size_t(dragged_point) >= run.size()) return;
   TStrokePoint& dragged = run[std::size_t(dragged_point)];
   if (dragged.is_stroke_end()) return;
+  // A stroke reshaped point by point no longer has the shape of its outline: from now on
+  // the pen draws it.
+  for (TStrokePoint& p : run) p.outline = -1;
   const double from_x = dragged.x, from_y = dragged.y;
   const bool first_of_run = dragged_point == 0;
   const bool last_of_run = std::size_t(dragged_point) + 2 == run.size();
@@ -398,6 +415,7 @@ void TAnimationPlayer::resize_selected_to(int x, int y) {
   // and mirror the stroke; it shrinks to the smallest size that can still be resized.
   const double sx = std::max(double(w + last_x - x) / w, double(kSmallestResizable) / w);
   const double sy = std::max(double(h + last_y - y) / h, double(kSmallestResizable) / h);
+  transform_selected_outlines(QTransform::fromScale(sx, sy));
   for (int i = runs.first; i <= runs.last; ++i) {
     for (TStrokePoint& p : stroke_list.strokes[std::size_t(i)]) {
       if (p.is_stroke_end()) continue;

@@ -3,6 +3,7 @@
 // flashing marked strokes and drawing drawn-whole runs in one frame.
 
 #include "chardata/playback_expansion.h"
+#include "chardata/stroke_outline.h"
 #include "player/animationplayer.h"
 #include "player/pixel_ops.h"
 
@@ -64,6 +65,8 @@ void TAnimationPlayer::refresh_playback() {
   WrtReadResult read = read_wrt_list(tmp);
   raw_points = std::move(read.points);
   if (!read.ok()) host_.show_error(read.error);
+  // The work file holds no outlines: the strokes read back take theirs from the editor's.
+  if (read.ok()) copy_outline_ids(flatten_strokes(stroke_list), raw_points);
   start_playback();
 }
 
@@ -72,11 +75,19 @@ void TAnimationPlayer::start_playback() {
   playing = true;
   prepare_background();
   play_list = build_playback_list(raw_points, expansion_settings());
+  ink.clear();
+  ink_of_outline_.assign(outlines.size(), -1);
+  ink_stroke_ = -1;
   if (grey_base) {
+    // Pen-drawn strokes in grey by the canvas rules; outlines filled in grey, smoothly,
+    // straight onto the base.
+    TObjList pen_strokes = pen_drawn(play_list);
     clear_to_white(grey_picture);
-    draw_points(play_list, true, false, 0, false, kGreyBaseColour);
-    draw_points_on(grey_picture, play_list, true, false, 0, false, kGreyBaseColour);
+    draw_points(pen_strokes, true, false, 0, false, kGreyBaseColour);
+    draw_points_on(grey_picture, pen_strokes, true, false, 0, false, kGreyBaseColour);
     overlay_bitmap(base_picture, grey_picture, {0, 0});
+    fill_outlines(base_picture, play_list, true, kGreyBaseColour);
+    fill_outlines(control_picture, play_list, true, kGreyBaseColour);
   }
   forget_composition();
   stroke_pause = host_.stroke_interval_position() * 100;
@@ -95,6 +106,7 @@ void TAnimationPlayer::compose_display(bool clear_first) {
   if (clear_first) clear_to_white(display);
   copy_picture(display, base_picture);
   overlay_bitmap(display, trace_picture, {0, 0});
+  ink.compose_onto(display, display.rect());
   if (show_pen) overlay_bitmap(display, pen_picture, {pen_x, pen_y - pen_picture.height()});
   display_current_ = true;
   trace_changed_ = QRect();
@@ -152,8 +164,10 @@ void TAnimationPlayer::play_tick() {
       overlay_centred(picture, base_picture);
       TObjList drawn;
       copy_first_points(drawn, play_list, play_pos);
+      drawn = pen_drawn(drawn);
       render_points(picture, drawn, 0, false, 0, false);
       trace_picture = picture;
+      reveal_whole_run(play_pos - count, play_pos);
       display_current_ = false;
       whole_run_pass = false;
       play_pos -= 1;
@@ -169,10 +183,17 @@ void TAnimationPlayer::play_tick() {
 
     if (point.is_stroke_end()) {
       at_stroke_start = true;
+      ink_stroke_ = -1;
       if (two_colour_mode) {
         // The finished stroke turns the base colour and stays on screen a moment.
-        const QImage finished = recoloured_stroke(stroke_before(play_list, play_pos), base_colour);
-        overlay_bitmap(trace_picture, finished, {0, 0});
+        const TObjList finished_stroke = stroke_before(play_list, play_pos);
+        const int finished_ink = ink_stroke_of(finished_stroke);
+        if (finished_ink >= 0) {
+          ink.set_colour(finished_ink, base_colour);
+        } else {
+          const QImage finished = recoloured_stroke(finished_stroke, base_colour);
+          overlay_bitmap(trace_picture, finished, {0, 0});
+        }
         compose_display(true);
         playtimer->setInterval(overlap_ms);
         present_frame(display, overlap_ms, false);
@@ -194,13 +215,18 @@ void TAnimationPlayer::play_tick() {
           break;
         case kFlashFrame: {
           // The stroke being flashed, in this frame's colour.
-          QImage flash =
-              recoloured_stroke(stroke_before(play_list, play_pos - 2), point.fill_colour);
-          platform::Canvas canvas(flash);
-          canvas.brush.colour = point.fill_colour;
-          canvas.brush.style = platform::BrushStyle::kSolid;
-          canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
-          overlay_bitmap(trace_picture, flash, {0, 0});
+          const TObjList flashed = stroke_before(play_list, play_pos - 2);
+          const int flashed_ink = ink_stroke_of(flashed);
+          if (flashed_ink >= 0) {
+            ink.set_colour(flashed_ink, point.fill_colour);
+          } else {
+            QImage flash = recoloured_stroke(flashed, point.fill_colour);
+            platform::Canvas canvas(flash);
+            canvas.brush.colour = point.fill_colour;
+            canvas.brush.style = platform::BrushStyle::kSolid;
+            canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
+            overlay_bitmap(trace_picture, flash, {0, 0});
+          }
           compose_display(true);
           playtimer->setInterval(flash_ms);
           present_frame(display, flash_ms, true);
@@ -208,6 +234,7 @@ void TAnimationPlayer::play_tick() {
         }
         default:
           trace_canvas.move_to(x, y);
+          if (point.outline >= 0) begin_ink_stroke(play_pos - 1);
           break;
       }
       // The very first record of a play only places the pen.
@@ -221,27 +248,34 @@ void TAnimationPlayer::play_tick() {
       continue;
     }
 
-    trace_canvas.pen.width = point.pen_width;
-    trace_canvas.pen.colour = point.pen_colour;
-    pen_x = x;
-    pen_y = y;
-    const QPoint from = trace_canvas.pen_pos();
-    trace_canvas.line_to(x, y);
-    const int reach = std::max(point.pen_width, 1) / 2 + 2;
-    trace_changed_ |= QRect(QPoint(std::min(from.x(), x), std::min(from.y(), y)),
-                            QPoint(std::max(from.x(), x), std::max(from.y(), y)))
-                          .adjusted(-reach, -reach, reach, reach);
+    if (ink_stroke_ >= 0 && point.outline >= 0) {
+      // The brush moves on along the outline's median and reveals what it sweeps.
+      trace_changed_ |= advance_ink(play_pos - 1);
+      trace_canvas.move_to(x, y);
+    } else {
+      trace_canvas.pen.width = point.pen_width;
+      trace_canvas.pen.colour = point.pen_colour;
+      pen_x = x;
+      pen_y = y;
+      const QPoint from = trace_canvas.pen_pos();
+      trace_canvas.line_to(x, y);
+      const int reach = std::max(point.pen_width, 1) / 2 + 2;
+      trace_changed_ |= QRect(QPoint(std::min(from.x(), x), std::min(from.y(), y)),
+                              QPoint(std::max(from.x(), x), std::max(from.y(), y)))
+                            .adjusted(-reach, -reach, reach, reach);
+    }
     const bool last_of_stroke =
         std::size_t(play_pos + 1) < play_list.size() && play_list[play_pos + 1].is_stroke_end();
     if (i == speed - 1 || i == speed || last_of_stroke) {
       // The frame is the base with the traced strokes and the pen over it. Only what
       // changed since the last frame is composed again: the new trace and the pen's old
       // and new places.
-      const QRect pen_rect = pen_rect_at(x, y);
+      const QRect pen_rect = pen_rect_at(pen_x, pen_y);
       QRect region = display.rect();
       if (display_current_) region &= trace_changed_ | pen_on_display_ | pen_rect;
       copy_region(display, base_picture, region);
       overlay_region(display, trace_picture, region);
+      ink.compose_onto(display, region);
       if (show_pen) overlay_bitmap(display, pen_picture, pen_rect.topLeft());
       display_current_ = true;
       trace_changed_ = QRect();

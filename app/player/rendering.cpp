@@ -47,6 +47,20 @@ void surface_fill_at(Canvas& canvas, QPoint at) {
 
 using Box = TAnimationPlayer::Box;
 
+// A small open square round each vertex, in copy mode.
+void mark_vertices(Canvas& canvas, const QPolygon& vertices) {
+  if (vertices.isEmpty()) return;
+  const platform::Pen saved_pen = canvas.pen;
+  const platform::Brush saved_brush = canvas.brush;
+  canvas.pen = {1, kVertexMarkColour, PenStyle::kSolid, PenMode::kCopy};
+  canvas.brush.style = BrushStyle::kClear;
+  for (const QPoint& v : vertices)
+    canvas.rectangle(v.x() - kVertexMarkReach, v.y() - kVertexMarkReach,
+                     v.x() + kVertexMarkReach + 1, v.y() + kVertexMarkReach + 1);
+  canvas.pen = saved_pen;
+  canvas.brush = saved_brush;
+}
+
 // The one-pixel border of a box in the brush colour, as a frame drawn with the brush.
 void frame_box(Canvas& canvas, const Box& b) {
   if (b.right <= b.left || b.bottom <= b.top) return;
@@ -251,6 +265,13 @@ void TAnimationPlayer::draw_strokes() {
           ++j;
           break;
         case kLine: {
+          if (const int outline = outline_of(stroke); outline >= 0) {
+            // A stroke with an outline is the outline, filled smoothly in its colour.
+            platform::fill_outline(control_picture, outlines[std::size_t(outline)], p.pen_colour);
+            if (selected && host().show_edit_marks()) draw_vertex_marks(control_canvas, stroke);
+            next_stroke = true;
+            break;
+          }
           TObjList line = take_stroke(stroke, j);
           draw_points(line, false, false, 0, selected && host().show_edit_marks(), 0);
           ++j;
@@ -356,18 +377,15 @@ void TAnimationPlayer::draw_points_with(Canvas& canvas, TObjList& list, bool use
     }
   }
 
-  if (!vertices.isEmpty()) {
-    const platform::Pen saved_pen = canvas.pen;
-    const platform::Brush saved_brush = canvas.brush;
-    canvas.pen = {1, kVertexMarkColour, PenStyle::kSolid, PenMode::kCopy};
-    canvas.brush.style = BrushStyle::kClear;
-    for (const QPoint& v : vertices)
-      canvas.rectangle(v.x() - kVertexMarkReach, v.y() - kVertexMarkReach,
-                       v.x() + kVertexMarkReach + 1, v.y() + kVertexMarkReach + 1);
-    canvas.pen = saved_pen;
-    canvas.brush = saved_brush;
-  }
+  mark_vertices(canvas, vertices);
   if (on_control) control_pen_up_ = false;
+}
+
+void TAnimationPlayer::draw_vertex_marks(Canvas& canvas, const TObjList& list) {
+  QPolygon vertices;
+  for (const TStrokePoint& p : list)
+    if (p.is_drawn_point() && p.kind != kCurve) vertices << pixel_of(p);
+  mark_vertices(canvas, vertices);
 }
 
 void TAnimationPlayer::render_points(QImage& picture, TObjList& list, uint32_t colour,

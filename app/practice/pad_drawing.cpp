@@ -28,12 +28,21 @@ QImage strokes_picture(TAnimationPlayer& player, const TLineList& strokes, int f
   const bool saved_pass = player.whole_run_pass;
   player.whole_run_pass = true;
   for (int s = from; s < to; ++s) {
-    TObjList stroke = strokes.strokes[std::size_t(s)];
+    TObjList stroke = TAnimationPlayer::pen_drawn(strokes.strokes[std::size_t(s)]);
     for (TStrokePoint& p : stroke) p.pen_width = round_half_even(p.pen_width * player.pen_scale);
     player.render_points(picture, stroke, colour.value_or(0), colour.has_value(), 0, false);
   }
   player.whole_run_pass = saved_pass;
   return picture;
+}
+
+void fill_stroke_outlines(const TAnimationPlayer& player, QImage& picture, const TLineList& strokes,
+                          int from, int to, std::optional<uint32_t> colour) {
+  from = std::max(from, 0);
+  to = std::min(to, strokes.stroke_count());
+  for (int s = from; s < to; ++s)
+    player.fill_outlines(picture, strokes.strokes[std::size_t(s)], colour.has_value(),
+                         colour.value_or(0));
 }
 
 QImage practice_base(TAnimationPlayer& player, const TLineList& strokes) {
@@ -43,6 +52,7 @@ QImage practice_base(TAnimationPlayer& player, const TLineList& strokes) {
     const QImage grey =
         strokes_picture(player, strokes, 0, strokes.stroke_count(), kGreyBaseColour);
     overlay_bitmap(base, grey, {0, 0}, base.size());
+    fill_stroke_outlines(player, base, strokes, 0, strokes.stroke_count(), kGreyBaseColour);
   }
   return base;
 }
@@ -88,6 +98,8 @@ void show_first_strokes(TAnimationPlayer& player, const TLineList& strokes, int 
     overlay_bitmap(ink, newest, {0, 0}, ink.size());
   }
   show_on_pad(player, player.base_picture, ink);
+  fill_stroke_outlines(player, player.control_picture, strokes, 0, k - 1, std::nullopt);
+  fill_stroke_outlines(player, player.control_picture, strokes, k - 1, k, player.highlight_colour);
   draw_caption(player, QStringLiteral("%1 / %2").arg(k).arg(n));
 }
 

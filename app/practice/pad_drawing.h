@@ -18,10 +18,16 @@ namespace practice {
 // flash frames. Edited strokes count as they are now.
 TLineList played_strokes(TAnimationPlayer& player);
 
-// The strokes [from, to) drawn on a white picture of the pad's size, with the player's pen
-// scale; a colour given replaces the strokes' own. Fills are filled.
+// The pen-drawn strokes of [from, to) drawn on a white picture of the pad's size, with the
+// player's pen scale; a colour given replaces the strokes' own. Fills are filled.
 QImage strokes_picture(TAnimationPlayer& player, const TLineList& strokes, int from, int to,
                        std::optional<uint32_t> colour);
+
+// The outlines of the strokes [from, to) that have one, filled smoothly straight onto the
+// picture (strokes_picture leaves them out: a smooth edge needs what lies under it); a
+// colour given replaces the strokes' own.
+void fill_stroke_outlines(const TAnimationPlayer& player, QImage& picture, const TLineList& strokes,
+                          int from, int to, std::optional<uint32_t> colour);
 
 // The pad's base picture with the grey character over it when the grey base is on.
 QImage practice_base(TAnimationPlayer& player, const TLineList& strokes);

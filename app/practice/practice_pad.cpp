@@ -132,6 +132,8 @@ void PracticePad::show_state() {
   const QImage ink = strokes_picture(*player_, strokes_, 0, session_->strokes_shown(),
                                      player_->host().pen_colour());
   show_on_pad(*player_, base_, ink);
+  fill_stroke_outlines(*player_, player_->control_picture, strokes_, 0, session_->strokes_shown(),
+                       player_->host().pen_colour());
   if (done_)
     draw_caption(*player_, summary_text(session_->summary(), [this](const QString& id) {
       return player_->host().lang_text(id);
@@ -181,6 +183,8 @@ void PracticePad::hint_frame() {
   const QImage hint = strokes_picture(*player_, strokes_, index, upto,
                                       highlight ? player_->highlight_colour : player_->base_colour);
   overlay_bitmap(player_->control_picture, hint, {0, 0}, player_->control_picture.size());
+  fill_stroke_outlines(*player_, player_->control_picture, strokes_, index, upto,
+                       highlight ? player_->highlight_colour : player_->base_colour);
   player_->show_control_picture();
   --hint_frames_left_;
 }

@@ -3,13 +3,17 @@
 // Makes the program's stroke databases from the stroke data (one "<character>.json" file
 // per character, the npm package hanzi-writer-data):
 //   strokes.cdf,  strokes-idx.dat   every character, keyed by its Big5 and its GB form;
-//   tstrokes.cdf, tstrokes-idx.dat  the characters that have a Big5 form.
-// Both end with the numbered entries 001.wrt to 003.wrt. The files appear under their
-// final names only once all four are complete.
+//   tstrokes.cdf, tstrokes-idx.dat  the characters that have a Big5 form;
+// and beside each the outlines of its strokes under the same keys (strokes-outlines.cdf,
+// strokes-outlines-idx.dat, tstrokes-outlines.cdf, tstrokes-outlines-idx.dat). Both stroke
+// databases end with the numbered entries 001.wrt to 003.wrt, which are drawn with the pen
+// and have no outlines. The files appear under their final names only once all eight are
+// complete.
 
 #include "database_writer.h"
 #include "medians.h"
 #include "numbered_entries.h"
+#include "outline.h"
 
 #include "platform/codepage.h"
 
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -81,15 +86,22 @@ int run(const QString& data_path, const QString& output_path) {
                      output_dir.filePath(QStringLiteral("strokes-idx.dat")));
   DatabaseWriter trad(output_dir.filePath(QStringLiteral("tstrokes.cdf")),
                       output_dir.filePath(QStringLiteral("tstrokes-idx.dat")));
-  for (DatabaseWriter* db : {&all, &trad}) {
+  DatabaseWriter all_outlines(output_dir.filePath(QStringLiteral("strokes-outlines.cdf")),
+                              output_dir.filePath(QStringLiteral("strokes-outlines-idx.dat")));
+  DatabaseWriter trad_outlines(output_dir.filePath(QStringLiteral("tstrokes-outlines.cdf")),
+                               output_dir.filePath(QStringLiteral("tstrokes-outlines-idx.dat")));
+  const std::array<DatabaseWriter*, 4> databases{&all, &trad, &all_outlines, &trad_outlines};
+  for (DatabaseWriter* db : databases) {
     if (QString error = db->open(); !error.isEmpty()) return fail(error);
   }
 
-  auto add = [&](const DatabaseEntry& entry) -> QString {
-    if (QString error = all.add(entry); !error.isEmpty()) return error;
-    if (!entry.key_trad.isEmpty()) return trad.add(entry);
+  auto add_to = [](DatabaseWriter& every, DatabaseWriter& traditional,
+                   const DatabaseEntry& entry) -> QString {
+    if (QString error = every.add(entry); !error.isEmpty()) return error;
+    if (!entry.key_trad.isEmpty()) return traditional.add(entry);
     return {};
   };
+  auto add = [&](const DatabaseEntry& entry) { return add_to(all, trad, entry); };
 
   std::optional<std::vector<DataStroke>> zhe, yong;
   int without_big5 = 0, without_gb = 0, without_either = 0;
@@ -115,6 +127,15 @@ int run(const QString& data_path, const QString& output_path) {
     if (!entry) return fail(QStringLiteral("%1: zlib ran out of memory").arg(file.path));
     if (QString add_error = add(*entry); !add_error.isEmpty()) return fail(add_error);
 
+    RunOutlines outlines;
+    for (const DataStroke& stroke : *strokes) outlines.push_back(pixel_outline(stroke));
+    const std::optional<DatabaseEntry> outline_entry =
+        make_entry(key_trad, key_simp, outline_file_text(outlines));
+    if (!outline_entry) return fail(QStringLiteral("%1: zlib ran out of memory").arg(file.path));
+    if (QString add_error = add_to(all_outlines, trad_outlines, *outline_entry);
+        !add_error.isEmpty())
+      return fail(add_error);
+
     if (file.code_point == kZhe) zhe = std::move(strokes);
     if (file.code_point == kYong) yong = std::move(strokes);
   }
@@ -128,13 +149,12 @@ int run(const QString& data_path, const QString& output_path) {
     if (QString error = add(*entry); !error.isEmpty()) return fail(error);
   }
 
-  for (DatabaseWriter* db : {&all, &trad}) {
+  for (DatabaseWriter* db : databases) {
     if (QString error = db->finish(); !error.isEmpty()) return fail(error);
   }
-  for (DatabaseWriter* db : {&all, &trad}) {
+  for (DatabaseWriter* db : databases) {
     if (QString error = db->commit(); !error.isEmpty()) {
-      all.withdraw();
-      trad.withdraw();
+      for (DatabaseWriter* committed : databases) committed->withdraw();
       return fail(error);
     }
   }
@@ -142,11 +162,14 @@ int run(const QString& data_path, const QString& output_path) {
   std::printf(
       "build_stroke_db: %zu characters (%d without Big5, %d without GB, %d without either); "
       "strokes.cdf %d entries %s + index %s, tstrokes.cdf %d entries %s + index %s; "
-      "%.2f s\n",
+      "outlines %s and %s; %.2f s\n",
       files.size(), without_big5, without_gb, without_either, all.entry_count(),
       qPrintable(format_size(all.archive_size())), qPrintable(format_size(all.index_size())),
       trad.entry_count(), qPrintable(format_size(trad.archive_size())),
-      qPrintable(format_size(trad.index_size())), static_cast<double>(timer.elapsed()) / 1000);
+      qPrintable(format_size(trad.index_size())),
+      qPrintable(format_size(all_outlines.archive_size())),
+      qPrintable(format_size(trad_outlines.archive_size())),
+      static_cast<double>(timer.elapsed()) / 1000);
   return 0;
 }
 

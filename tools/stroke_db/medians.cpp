@@ -13,10 +13,6 @@ namespace {
 
 // Widths are measured every this many pixels along the median.
 constexpr double kSampleStep = 1.0;
-// The price of one more run of the pen, in squared pixels of width difference (see
-// cut_into_runs), and the shortest run but for a stroke that is shorter still.
-constexpr double kRunCost = 2.0;
-constexpr double kShortestRun = 2.0;
 
 std::optional<Median> median_of(const QJsonArray& vertices, qsizetype s, QString* error) {
   if (vertices.isEmpty()) {
@@ -65,46 +61,6 @@ struct Walk {
     return vertices[i - 1] + (vertices[i] - vertices[i - 1]) * t;
   }
 };
-
-// Where a stroke sampled at `places` (arc lengths) with the outline's `widths` there is cut
-// into runs of one width: the first and last sample and the samples between runs, in
-// order. Runs meet at a shared sample and are at least kShortestRun long unless the whole
-// stroke is shorter. Minimises, over all cuttings, the sum of each run's squared width
-// differences from its mean plus kRunCost a run.
-std::vector<std::size_t> cut_into_runs(const std::vector<double>& places,
-                                       const std::vector<double>& widths) {
-  const std::size_t n = places.size();
-  std::vector<double> sum(n + 1, 0), sum2(n + 1, 0);
-  for (std::size_t k = 0; k < n; ++k) {
-    sum[k + 1] = sum[k] + widths[k];
-    sum2[k + 1] = sum2[k] + widths[k] * widths[k];
-  }
-  auto spread = [&](std::size_t a, std::size_t b) {  // samples a..b inclusive
-    const double count = double(b - a + 1);
-    const double s = sum[b + 1] - sum[a];
-    return (sum2[b + 1] - sum2[a]) - s * s / count;
-  };
-  const double total = places.back();
-  std::vector<double> best(n, std::numeric_limits<double>::infinity());
-  std::vector<std::size_t> from(n, 0);
-  best[0] = 0;
-  for (std::size_t b = 1; b < n; ++b) {
-    for (std::size_t a = 0; a < b; ++a) {
-      const bool long_enough =
-          places[b] - places[a] >= kShortestRun || (a == 0 && b == n - 1) || total < kShortestRun;
-      if (!long_enough || best[a] == std::numeric_limits<double>::infinity()) continue;
-      const double cost = best[a] + spread(a, b) + kRunCost;
-      if (cost < best[b]) {
-        best[b] = cost;
-        from[b] = a;
-      }
-    }
-  }
-  std::vector<std::size_t> cuts{n - 1};
-  while (cuts.back() != 0) cuts.push_back(from[cuts.back()]);
-  std::reverse(cuts.begin(), cuts.end());
-  return cuts;
-}
 
 TStrokePoint line_vertex(QPointF at, int32_t pen_width) {
   TStrokePoint p;
@@ -202,50 +158,37 @@ double outline_width_at(const QList<QPolygonF>& outline, QPointF at) {
   return winding != 0 ? 2 * nearest : 0;
 }
 
-TObjList tapered_stroke(const DataStroke& stroke) {
+TObjList median_stroke(const DataStroke& stroke) {
   std::vector<QPointF> vertices;
   for (const MedianVertex& v : stroke.median) vertices.push_back(data_to_pixel(v.x, v.y));
   const Walk walk(vertices);
   const QList<QPolygonF> outline =
       data_to_pixel_transform().map(stroke.outline).toSubpathPolygons();
 
-  // The outline's width at evenly spaced places along the median, the end included.
+  // The outline's width at evenly spaced places along the median; the pen takes their
+  // median, the stroke's typical width.
   const double total = walk.total();
   const int steps = std::max(1, static_cast<int>(std::ceil(total / kSampleStep)));
-  std::vector<double> places, widths;
-  for (int k = 0; k <= steps; ++k) {
-    const double s = total * k / steps;
-    places.push_back(s);
-    widths.push_back(outline_width_at(outline, walk.at(s)));
-  }
+  std::vector<double> widths;
+  for (int k = 0; k <= steps; ++k) widths.push_back(outline_width_at(outline, walk.at(total * k / steps)));
+  std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2), widths.end());
+  const int32_t width =
+      std::max(kThinnestPen, static_cast<int32_t>(std::nearbyint(widths[widths.size() / 2])));
 
-  // Runs of one width each. Every run costs the play a few steps of its own, so the cuts
-  // are chosen to balance the two: the fewest runs for the squared difference between each
-  // run's width and the outline's widths along it (least squares over all cuttings).
-  const std::vector<std::size_t> cuts = cut_into_runs(places, widths);
   TObjList points;
-  for (std::size_t r = 0; r + 1 < cuts.size(); ++r) {
-    const std::size_t first = cuts[r], last = cuts[r + 1];
-    double sum = 0;
-    for (std::size_t k = first; k <= last; ++k) sum += widths[k];
-    const int32_t width = std::max(
-        kThinnestPen, static_cast<int32_t>(std::nearbyint(sum / double(last - first + 1))));
-    if (r > 0) points.push_back(TStrokePoint::stroke_end(kJoin));
-    points.push_back(line_vertex(walk.at(places[first]), width));
-    for (std::size_t i = 1; i + 1 < vertices.size(); ++i) {
-      if (walk.lengths[i] > places[first] && walk.lengths[i] < places[last])
-        points.push_back(line_vertex(vertices[i], width));
-    }
-    points.push_back(line_vertex(walk.at(places[last]), width));
-  }
+  for (const QPointF& v : vertices) points.push_back(line_vertex(v, width));
   points.push_back(TStrokePoint::stroke_end(kPlain));
   return points;
+}
+
+QPainterPath pixel_outline(const DataStroke& stroke) {
+  return data_to_pixel_transform().map(stroke.outline);
 }
 
 TObjList strokes_to_points(const std::vector<DataStroke>& strokes) {
   TObjList points;
   for (const DataStroke& stroke : strokes) {
-    const TObjList one = tapered_stroke(stroke);
+    const TObjList one = median_stroke(stroke);
     points.insert(points.end(), one.begin(), one.end());
   }
   return points;

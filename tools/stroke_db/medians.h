@@ -39,7 +39,7 @@ std::optional<std::vector<DataStroke>> parse_character(const QByteArray& json, Q
 inline constexpr uint32_t kDataPenColour = 0x000000;
 // Pen of strokes drawn without an outline (the demonstration entries' curve).
 inline constexpr int32_t kDataPenWidth = 10;
-// The thinnest pen a stroke gets, at its sharpest tip.
+// The thinnest pen a stroke gets.
 inline constexpr int32_t kThinnestPen = 2;
 
 // A median vertex as a line vertex of the 200-pixel box (y down), with the default pen.
@@ -49,12 +49,13 @@ TStrokePoint median_vertex_point(const MedianVertex& vertex);
 // circle round the point that stays inside the outline; 0 outside it.
 double outline_width_at(const QList<QPolygonF>& outline, QPointF at);
 
-// A stroke as the pen draws it: its median in the pixel box split into consecutive line
-// runs whose pen widths follow the outline's width along the median. Each run but the last
-// ends with a join, so that the play traces the stroke without a pause and the sheet counts
-// it as one stroke; the last ends with an ordinary stroke end. Consecutive runs share their
-// meeting vertex.
-TObjList tapered_stroke(const DataStroke& stroke);
+// A stroke as the pen draws it: its median in the pixel box as one line run, with the pen
+// of the stroke's typical width (the median of the outline's widths along it), closed by
+// an ordinary stroke end. The pen draws it only where the outline cannot be.
+TObjList median_stroke(const DataStroke& stroke);
+
+// The stroke's outline in the pixel box.
+QPainterPath pixel_outline(const DataStroke& stroke);
 
 // Every stroke of a character, in writing order.
 TObjList strokes_to_points(const std::vector<DataStroke>& strokes);

@@ -94,7 +94,7 @@ TObjList flash_and_curve_demo(const std::vector<DataStroke>& yong) {
         list.push_back(make_point(std::nearbyint(c.x), std::nearbyint(c.y), kCurve));
       list.push_back(TStrokePoint::stroke_end(kPlain));
     } else {
-      const TObjList stroke = tapered_stroke(yong[s]);
+      const TObjList stroke = median_stroke(yong[s]);
       list.insert(list.end(), stroke.begin(), stroke.end());
     }
 

@@ -7,6 +7,8 @@
 // 0.875 of the 200-pixel box and centred in it, so the em box maps onto that square:
 //   x' = 12.5 + x * 175 / 1024,   y' = 12.5 + (900 - y) * 175 / 1024.
 
+#include "chardata/stroke_outline.h"
+
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -28,8 +30,5 @@ inline QPointF data_to_pixel(double x, double y) {
 // The same mapping as a transform, for whole paths.
 QTransform data_to_pixel_transform();
 
-// Parses an outline path of the data: absolute commands M, L, Q, C and Z with their
-// coordinates separated by blanks or commas (a command letter may be followed by several
-// coordinate groups). Nothing, with the reason in *error, for any other command, a missing
-// or malformed number, or a path that does not start with M.
-std::optional<QPainterPath> parse_outline_path(const QString& path, QString* error);
+// The data's outline paths (absolute M, L, Q, C and Z) are read by parse_outline_path of
+// the program's own outline files.

@@ -1,0 +1,282 @@
+#include "chardata/stroke_outline.h"
+
+#include <QList>
+#include <QTransform>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr char kOutlineHeader[] = "vemo-outlines 1 ";
+
+int coordinates_of(char command) {
+  switch (command) {
+    case 'M':
+    case 'L':
+      return 2;
+    case 'Q':
+      return 4;
+    case 'C':
+      return 6;
+    case 'Z':
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+void append_number(QByteArray& out, double v) {
+  // Two decimals are a hundredth of a pixel of the 200-pixel box.
+  QByteArray text = QByteArray::number(std::nearbyint(v * 100) / 100, 'f', 2);
+  while (text.endsWith('0')) text.chop(1);
+  if (text.endsWith('.')) text.chop(1);
+  if (text == "-0") text = "0";
+  out += text;
+}
+
+void append_point(QByteArray& out, QPointF p) {
+  append_number(out, p.x());
+  out += ' ';
+  append_number(out, p.y());
+}
+
+}  // namespace
+
+std::optional<QPainterPath> parse_outline_path(const QString& path, QString* error) {
+  const std::string text = path.toStdString();
+  const char* p = text.c_str();
+  const char* const end = p + text.size();
+  auto skip_separators = [&] {
+    while (p < end && (std::isspace(static_cast<unsigned char>(*p)) || *p == ',')) ++p;
+  };
+  auto fail = [&](const QString& reason) -> std::optional<QPainterPath> {
+    *error = QStringLiteral("%1 at character %2").arg(reason).arg(p - text.c_str());
+    return std::nullopt;
+  };
+
+  QPainterPath result;
+  char command = 0;
+  bool started = false;
+  int segments = 0;
+  for (skip_separators(); p < end; skip_separators()) {
+    if (std::isalpha(static_cast<unsigned char>(*p))) {
+      command = *p++;
+      if (coordinates_of(command) < 0)
+        return fail(QStringLiteral("unknown path command \"%1\"").arg(QLatin1Char(command)));
+      if (!started && command != 'M') return fail(QStringLiteral("the path does not start with M"));
+      started = true;
+      if (command == 'Z') {
+        result.closeSubpath();
+        continue;
+      }
+    } else if (command == 0) {
+      return fail(QStringLiteral("the path does not start with M"));
+    } else if (command == 'Z') {
+      return fail(QStringLiteral("a number after Z"));
+    }
+    if (++segments > kMaxOutlineSegments)
+      return fail(QStringLiteral("more than %1 segments").arg(kMaxOutlineSegments));
+    // One group of coordinates for the current command.
+    std::array<double, 6> v{};
+    const int count = coordinates_of(command);
+    for (int k = 0; k < count; ++k) {
+      skip_separators();
+      char* after = nullptr;
+      v[k] = std::strtod(p, &after);
+      if (after == p || p >= end)
+        return fail(QStringLiteral("a number missing after \"%1\"").arg(QLatin1Char(command)));
+      if (!(std::abs(v[k]) <= kMaxCoordinate))
+        return fail(QStringLiteral("a coordinate beyond %1").arg(kMaxCoordinate));
+      p = after;
+    }
+    switch (command) {
+      case 'M':
+        result.moveTo(v[0], v[1]);
+        command = 'L';  // further pairs after a move are lines
+        break;
+      case 'L':
+        result.lineTo(v[0], v[1]);
+        break;
+      case 'Q':
+        result.quadTo(v[0], v[1], v[2], v[3]);
+        break;
+      case 'C':
+        result.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+        break;
+    }
+  }
+  if (!started) return fail(QStringLiteral("an empty path"));
+  return result;
+}
+
+QByteArray format_outline_path(const QPainterPath& path) {
+  QByteArray out;
+  bool open = false;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (!out.isEmpty()) out += ' ';
+    switch (e.type) {
+      case QPainterPath::MoveToElement:
+        if (open) out += "Z ";
+        out += "M ";
+        append_point(out, e);
+        open = true;
+        break;
+      case QPainterPath::LineToElement:
+        out += "L ";
+        append_point(out, e);
+        break;
+      case QPainterPath::CurveToElement:
+        out += "C ";
+        append_point(out, e);
+        for (int k = 1; k <= 2 && i + 1 < path.elementCount(); ++k) {
+          out += ' ';
+          append_point(out, path.elementAt(++i));
+        }
+        break;
+      case QPainterPath::CurveToDataElement:  // consumed with its curve
+        break;
+    }
+  }
+  if (open) out += " Z";
+  return out;
+}
+
+OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_for_errors) {
+  OutlineFileRead result;
+  auto fail = [&](int line, const QString& reason) {
+    result.runs.clear();
+    result.error = QStringLiteral("%1, line %2: %3").arg(name_for_errors).arg(line).arg(reason);
+    return result;
+  };
+  QList<QByteArray> lines = text.split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();  // the last line's end
+  for (QByteArray& line : lines)
+    if (line.endsWith('\r')) line.chop(1);
+  if (lines.isEmpty() || !lines[0].startsWith(kOutlineHeader))
+    return fail(1, QStringLiteral("not an outline file"));
+  bool number_ok = false;
+  const int runs = lines[0].mid(int(sizeof kOutlineHeader) - 1).trimmed().toInt(&number_ok);
+  if (!number_ok || runs < 0 || runs > kMaxOutlineRuns)
+    return fail(1, QStringLiteral("the number of runs is missing or beyond %1").arg(kMaxOutlineRuns));
+  if (lines.size() - 1 != runs)
+    return fail(int(lines.size()),
+                QStringLiteral("%1 outlines for %2 runs").arg(lines.size() - 1).arg(runs));
+  result.runs.reserve(std::size_t(runs));
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    if (line.isEmpty()) {
+      result.runs.emplace_back();
+      continue;
+    }
+    QString reason;
+    std::optional<QPainterPath> path = parse_outline_path(QString::fromLatin1(line), &reason);
+    if (!path) return fail(int(i + 1), reason);
+    result.runs.push_back(std::move(*path));
+  }
+  return result;
+}
+
+QByteArray outline_file_text(const RunOutlines& runs) {
+  QByteArray text = kOutlineHeader + QByteArray::number(qsizetype(runs.size())) + "\r\n";
+  for (const QPainterPath& path : runs) {
+    if (!path.isEmpty()) text += format_outline_path(path);
+    text += "\r\n";
+  }
+  return text;
+}
+
+int count_runs(const TObjList& points) {
+  int runs = 0;
+  bool open = false;
+  for (const TStrokePoint& p : points) {
+    if (p.is_stroke_end()) {
+      ++runs;
+      open = false;
+    } else {
+      open = true;
+    }
+  }
+  return runs + (open ? 1 : 0);
+}
+
+bool attach_outlines(TObjList& points, const RunOutlines& runs, double scale,
+                     std::vector<QPainterPath>& store) {
+  if (count_runs(points) != int(runs.size())) return false;
+  std::size_t run = 0;
+  int id = -1;
+  bool run_started = false;
+  for (TStrokePoint& p : points) {
+    if (!run_started) {
+      run_started = true;
+      id = -1;
+      if (!runs[run].isEmpty()) {
+        id = int(store.size());
+        store.push_back(QTransform::fromScale(scale, scale).map(runs[run]));
+      }
+    }
+    p.outline = id;
+    if (p.is_stroke_end()) {
+      ++run;
+      run_started = false;
+    }
+  }
+  return true;
+}
+
+int outline_of_run(const TObjList& run) {
+  int id = -1;
+  for (const TStrokePoint& p : run) {
+    if (p.is_stroke_end()) break;
+    if (p.outline < 0 || (id >= 0 && p.outline != id)) return -1;
+    id = p.outline;
+  }
+  return id;
+}
+
+RunOutlines outlines_of_runs(const TObjList& points, const std::vector<QPainterPath>& store,
+                             double scale) {
+  RunOutlines runs;
+  bool any = false;
+  TObjList run;
+  auto close_run = [&] {
+    const int id = outline_of_run(run);
+    if (id >= 0 && std::size_t(id) < store.size()) {
+      runs.push_back(QTransform::fromScale(scale, scale).map(store[std::size_t(id)]));
+      any = true;
+    } else {
+      runs.emplace_back();
+    }
+    run.clear();
+  };
+  for (const TStrokePoint& p : points) {
+    run.push_back(p);
+    if (p.is_stroke_end()) close_run();
+  }
+  if (!run.empty()) close_run();
+  if (!any) runs.clear();
+  return runs;
+}
+
+bool copy_outline_ids(const TObjList& from, TObjList& to) {
+  if (count_runs(from) != count_runs(to)) return false;
+  std::vector<int> ids;
+  TObjList run;
+  for (const TStrokePoint& p : from) {
+    run.push_back(p);
+    if (p.is_stroke_end()) {
+      ids.push_back(outline_of_run(run));
+      run.clear();
+    }
+  }
+  if (!run.empty()) ids.push_back(outline_of_run(run));
+  std::size_t k = 0;
+  for (TStrokePoint& p : to) {
+    p.outline = ids[k];
+    if (p.is_stroke_end()) ++k;
+  }
+  return true;
+}
