@@ -158,8 +158,11 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
     if (line.endsWith('\r')) line.chop(1);
   if (lines.isEmpty() || !lines[0].startsWith(kOutlineHeader))
     return fail(1, QStringLiteral("not an outline file"));
+  QByteArray count = lines[0].mid(int(sizeof kOutlineHeader) - 1).trimmed();
+  const bool em_units = count.endsWith(" em");
+  if (em_units) count.chop(3);
   bool number_ok = false;
-  const int runs = lines[0].mid(int(sizeof kOutlineHeader) - 1).trimmed().toInt(&number_ok);
+  const int runs = count.trimmed().toInt(&number_ok);
   if (!number_ok || runs < 0 || runs > kMaxOutlineRuns)
     return fail(1,
                 QStringLiteral("the number of runs is missing or beyond %1").arg(kMaxOutlineRuns));
@@ -176,7 +179,7 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
     QString reason;
     std::optional<QPainterPath> path = parse_outline_path(QString::fromLatin1(line), &reason);
     if (!path) return fail(int(i + 1), reason);
-    result.runs.push_back(std::move(*path));
+    result.runs.push_back(em_units ? em_box_to_pixels().map(*path) : std::move(*path));
   }
   return result;
 }
@@ -188,6 +191,21 @@ QByteArray outline_file_text(const RunOutlines& runs) {
     text += "\r\n";
   }
   return text;
+}
+
+QByteArray em_outline_file_text(const std::vector<QByteArray>& paths) {
+  QByteArray text =
+      kOutlineHeader + QByteArray::number(qsizetype(paths.size())) + " em\r\n";
+  for (const QByteArray& path : paths) text += path + "\r\n";
+  return text;
+}
+
+QTransform em_box_to_pixels() {
+  constexpr double kEm = 1024, kBaseline = 900, kBox = 200;
+  constexpr double kSquare = kBox * 0.875, kMargin = (kBox - kSquare) / 2;
+  const double s = kSquare / kEm;
+  // x' = s x + m, y' = -s y + (m + s * baseline)
+  return QTransform(s, 0, 0, -s, kMargin, kMargin + s * kBaseline);
 }
 
 int count_runs(const TObjList& points) {

@@ -6,13 +6,18 @@
 // Outlines travel as text: an SVG path of absolute M, L, Q, C and Z commands. A character's
 // outlines are an outline file: a first line "vemo-outlines 1 <runs>", then one line per run
 // of its writing file (a run ends at each stroke end, join marks included), in order; an
-// empty line is a run without an outline.
+// empty line is a run without an outline. The paths are in the pad's pixels of the 200-pixel
+// box, or, when the first line ends with " em", in the stroke data's own 1024-unit em box
+// (y up, baseline at 900), which maps onto the pad's grid square, 0.875 of the box and
+// centred: x' = 12.5 + x * 175 / 1024, y' = 12.5 + (900 - y) * 175 / 1024. The stroke
+// databases keep the data's paths so, as they come.
 
 #include "chardata/stroke_point.h"
 
 #include <QByteArray>
 #include <QPainterPath>
 #include <QString>
+#include <QTransform>
 #include <optional>
 #include <vector>
 
@@ -37,9 +42,15 @@ struct OutlineFileRead {
   bool ok() const { return error.isEmpty(); }
 };
 
-// Reads an outline file's text; name_for_errors names it in the error.
+// The em box of the stroke data onto the pad's grid square, as above.
+QTransform em_box_to_pixels();
+
+// Reads an outline file's text, paths in pixels whatever the file's units; name_for_errors
+// names it in the error.
 OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_for_errors);
 QByteArray outline_file_text(const RunOutlines& runs);
+// An outline file of paths in the em box, each given as its path text (checked by the caller).
+QByteArray em_outline_file_text(const std::vector<QByteArray>& paths);
 
 // How many runs a point list has: one per stroke end, and one more for points after the
 // last stroke end.

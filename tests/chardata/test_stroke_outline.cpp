@@ -40,6 +40,7 @@ class TestStrokeOutline : public QObject {
   void outlineFiles_data();
   void outlineFiles();
   void outlinesFollowTheRuns();
+  void emBoxFilesMapOntoTheGridSquare();
 };
 
 void TestStrokeOutline::pathsReadBackAsWritten() {
@@ -159,6 +160,17 @@ void TestStrokeOutline::outlinesFollowTheRuns() {
   QVERIFY(outlines_of_runs(points, store, 1)[0].isEmpty());
   for (TStrokePoint& p : points) p.outline = -1;
   QVERIFY(outlines_of_runs(points, store, 1).empty());
+}
+
+void TestStrokeOutline::emBoxFilesMapOntoTheGridSquare() {
+  // The stroke data's em box, y up with the baseline at 900, fills the grid square: 0.875
+  // of the 200-pixel box, centred.
+  const QByteArray text = em_outline_file_text({"M 0 900 L 1024 900 L 1024 -124 L 0 -124 Z", ""});
+  const OutlineFileRead read = parse_outline_file(text, QStringLiteral("entry"));
+  QVERIFY2(read.ok(), qPrintable(read.error));
+  QCOMPARE(read.runs.size(), std::size_t(2));
+  QCOMPARE(read.runs[0].boundingRect(), QRectF(12.5, 12.5, 175, 175));
+  QVERIFY(read.runs[1].isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStrokeOutline)

@@ -181,7 +181,8 @@ class TestClipboard : public QObject {
     QTRY_COMPARE(w->current_zi_unicode, u"永"_qs);
 
     QCOMPARE(home.dialogs.shown, (QStringList{w->get_lang_text("1001"), w->get_lang_text("1002")}));
-    QCOMPARE(QDir(w->udefined_dir).entryList(QDir::Files), QStringList{"597D.wrt"});
+    // The strokes and their outlines.
+    QCOMPARE(QDir(w->udefined_dir).entryList(QDir::Files), (QStringList{"597D.otl", "597D.wrt"}));
     QVERIFY(!w->strokes_modified);
   }
 

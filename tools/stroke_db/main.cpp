@@ -127,10 +127,11 @@ int run(const QString& data_path, const QString& output_path) {
     if (!entry) return fail(QStringLiteral("%1: zlib ran out of memory").arg(file.path));
     if (QString add_error = add(*entry); !add_error.isEmpty()) return fail(add_error);
 
-    RunOutlines outlines;
-    for (const DataStroke& stroke : *strokes) outlines.push_back(pixel_outline(stroke));
+    // The data's own paths, in its em box: the smallest and exact.
+    std::vector<QByteArray> outlines;
+    for (const DataStroke& stroke : *strokes) outlines.push_back(stroke.outline_text);
     const std::optional<DatabaseEntry> outline_entry =
-        make_entry(key_trad, key_simp, outline_file_text(outlines));
+        make_entry(key_trad, key_simp, em_outline_file_text(outlines));
     if (!outline_entry) return fail(QStringLiteral("%1: zlib ran out of memory").arg(file.path));
     if (QString add_error = add_to(all_outlines, trad_outlines, *outline_entry);
         !add_error.isEmpty())

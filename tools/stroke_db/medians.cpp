@@ -126,7 +126,8 @@ std::optional<std::vector<DataStroke>> parse_character(const QByteArray& json, Q
       *error = QStringLiteral("outline %1: %2").arg(s).arg(path_error);
       return std::nullopt;
     }
-    strokes.push_back({std::move(*median), std::move(*outline)});
+    strokes.push_back(
+        {std::move(*median), std::move(*outline), outlines[s].toString().simplified().toLatin1()});
   }
   return strokes;
 }
@@ -181,10 +182,6 @@ TObjList median_stroke(const DataStroke& stroke) {
   for (const QPointF& v : vertices) points.push_back(line_vertex(v, width));
   points.push_back(TStrokePoint::stroke_end(kPlain));
   return points;
-}
-
-QPainterPath pixel_outline(const DataStroke& stroke) {
-  return data_to_pixel_transform().map(stroke.outline);
 }
 
 TObjList strokes_to_points(const std::vector<DataStroke>& strokes) {

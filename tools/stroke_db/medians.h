@@ -23,6 +23,7 @@ using Median = std::vector<MedianVertex>;
 struct DataStroke {
   Median median;
   QPainterPath outline;
+  QByteArray outline_text;  // the path as the data gives it
 };
 
 // The character a data file describes: its file name is the character followed by
@@ -53,9 +54,6 @@ double outline_width_at(const QList<QPolygonF>& outline, QPointF at);
 // of the stroke's typical width (the median of the outline's widths along it), closed by
 // an ordinary stroke end. The pen draws it only where the outline cannot be.
 TObjList median_stroke(const DataStroke& stroke);
-
-// The stroke's outline in the pixel box.
-QPainterPath pixel_outline(const DataStroke& stroke);
 
 // Every stroke of a character, in writing order.
 TObjList strokes_to_points(const std::vector<DataStroke>& strokes);
