@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
   // On a Wayland session the program runs on Xwayland unless the user chose a platform.
   platform::ApplicationArguments arguments(argc, argv);
   QApplication app(arguments.argc(), arguments.argv());
+  // The application's name is also the class of its windows (WM_CLASS), which the desktop
+  // entry names as StartupWMClass; on Wayland the desktop entry's name is the app id.
   QApplication::setApplicationName(QStringLiteral("Chinese characters"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.morvalen.Scrivano"));
   platform::install_font_substitutions();
   platform::install_application_style();
 

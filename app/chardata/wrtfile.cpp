@@ -204,34 +204,106 @@ QString format_wrt_line(const TStrokePoint& p) {
   return QString::fromLatin1(line);
 }
 
+namespace {
+
+// Takes a writing file's lines one after the other and keeps the records, or the first
+// error with its line number.
+class WrtLineReader {
+ public:
+  explicit WrtLineReader(const QString& name) : name_(name) {}
+
+  // One line without its line end; false once the reading has stopped at an error.
+  bool take(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++line_no_;
+    if (line.size() > kMaxWrtLineBytes) return fail(too_long());
+    if (trim_spaces(line).empty()) return true;  // a blank line carries no record
+    if (!split_fields(line, fields_))
+      return fail(QStringLiteral("%1, line %2: fewer than eight tab-separated fields")
+                      .arg(name_)
+                      .arg(line_no_));
+    if (result_.points.size() >= kMaxWrtRecords)
+      return fail(QStringLiteral("%1, line %2: more than %3 records; a character has far fewer")
+                      .arg(name_)
+                      .arg(line_no_)
+                      .arg(kMaxWrtRecords));
+    QString error;
+    const auto point = parse_wrt_fields(fields_, name_, line_no_, &error);
+    if (!point) return fail(error);
+    result_.points.push_back(*point);
+    return true;
+  }
+
+  // The part of a line seen so far is already too long to be one: the next line's error.
+  bool refuse_long_line() {
+    ++line_no_;
+    return fail(too_long());
+  }
+
+  WrtReadResult take_result() { return std::move(result_); }
+
+ private:
+  bool fail(const QString& error) {
+    result_.error = error;
+    return false;
+  }
+  QString too_long() const {
+    return QStringLiteral("%1, line %2: longer than %3 bytes")
+        .arg(name_)
+        .arg(line_no_)
+        .arg(kMaxWrtLineBytes);
+  }
+
+  QString name_;
+  int line_no_ = 0;
+  Fields fields_;
+  WrtReadResult result_;
+};
+
+// Reads the file a piece at a time: a file far beyond any character is refused at the
+// line where it passes the bounds, without being read to its end.
+WrtReadResult read_wrt_device(QFile& file, const QString& name) {
+  WrtLineReader reader(name);
+  QByteArray pending;
+  QByteArray piece(64 * 1024, Qt::Uninitialized);
+  for (;;) {
+    const qint64 got = file.read(piece.data(), piece.size());
+    if (got < 0) {
+      WrtReadResult result = reader.take_result();
+      result.error = QStringLiteral("%1: %2").arg(name, file.errorString());
+      return result;
+    }
+    if (got == 0) break;
+    pending.append(piece.constData(), got);
+    const std::string_view all(pending.constData(), pending.size());
+    std::size_t start = 0;
+    for (std::size_t eol; (eol = all.find('\n', start)) != std::string_view::npos;
+         start = eol + 1) {
+      if (!reader.take(all.substr(start, eol - start))) return reader.take_result();
+    }
+    pending.remove(0, static_cast<qsizetype>(start));
+    // One more byte is allowed for the CR of a CR LF.
+    if (pending.size() > static_cast<qsizetype>(kMaxWrtLineBytes) + 1) {
+      reader.refuse_long_line();
+      return reader.take_result();
+    }
+  }
+  if (!pending.isEmpty()) reader.take(std::string_view(pending.constData(), pending.size()));
+  return reader.take_result();
+}
+
+}  // namespace
+
 WrtReadResult parse_wrt_text(const QByteArray& text, const QString& name) {
-  WrtReadResult result;
+  WrtLineReader reader(name);
   const std::string_view all(text.constData(), text.size());
-  int line_no = 0;
-  Fields fields;
   for (std::size_t pos = 0; pos < all.size();) {
     std::size_t eol = all.find('\n', pos);
     if (eol == std::string_view::npos) eol = all.size();
-    std::string_view line = all.substr(pos, eol - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!reader.take(all.substr(pos, eol - pos))) break;
     pos = eol + 1;
-    ++line_no;
-    if (trim_spaces(line).empty()) continue;  // a blank line carries no record
-    if (!split_fields(line, fields)) {
-      result.error = QStringLiteral("%1, line %2: fewer than eight tab-separated fields")
-                         .arg(name)
-                         .arg(line_no);
-      return result;
-    }
-    QString error;
-    const auto point = parse_wrt_fields(fields, name, line_no, &error);
-    if (!point) {
-      result.error = error;
-      return result;
-    }
-    result.points.push_back(*point);
   }
-  return result;
+  return reader.take_result();
 }
 
 WrtReadResult read_wrt_list(const QString& path) {
@@ -241,7 +313,7 @@ WrtReadResult read_wrt_list(const QString& path) {
     result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
     return result;
   }
-  return parse_wrt_text(file.readAll(), path);
+  return read_wrt_device(file, path);
 }
 
 QString write_wrt_file(const QString& name, const QString& folder, const TLines& strokes,
@@ -426,7 +498,7 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
   QFile file(path);
   if (file.open(QIODevice::ReadOnly)) {
     result.file_found = true;
-    WrtReadResult read = parse_wrt_text(file.readAll(), path);
+    WrtReadResult read = read_wrt_device(file, path);
     file.close();
     player.raw_points = std::move(read.points);
     player.outlines.clear();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstddef>
 #include <optional>
 
 // The eight field texts of a line, each cut to its width and trimmed. Nothing when the
@@ -27,10 +28,16 @@ struct WrtReadResult {
   bool ok() const { return error.isEmpty(); }
 };
 
+// Bounds of a writing file: a real character has fewer than 2,000 records of a few dozen
+// bytes each.
+inline constexpr std::size_t kMaxWrtRecords = 20000;
+inline constexpr std::size_t kMaxWrtLineBytes = 4096;
+
 // Reads every line of a writing file. A line that is short of fields, holds a non-number
 // where a number belongs, or a coordinate or flash count beyond kMaxCoordinate and
-// kMaxFlashCount (the stroke-end mark 99999 in the x column aside) stops the reading with an
-// error naming the line.
+// kMaxFlashCount (the stroke-end mark 99999 in the x column aside), a line longer than
+// kMaxWrtLineBytes and the record after kMaxWrtRecords stop the reading with an error
+// naming the line; the reading ends there, whatever follows.
 WrtReadResult read_wrt_list(const QString& path);
 WrtReadResult parse_wrt_text(const QByteArray& text, const QString& name_for_errors);
 

@@ -1,14 +1,15 @@
 #include "export/practice_pdf.h"
 
+#include "chardata/file_io.h"
 #include "chardata/playback_expansion.h"
 #include "platform/canvas.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -319,11 +320,11 @@ PracticeSheetResult write_practice_sheet(const QString& path,
   for (const PracticeCharacter* c : shown) counts.push_back(c->strokes.stroke_count());
   const PracticeSheetLayout layout = layout_practice_sheet(counts, style);
 
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return result;
-  }
+  // The sheet is made in memory and written whole: a full disk is then seen by the one
+  // writer that checks every write, and the old file stays until the new one is complete.
+  QByteArray pdf;
+  QBuffer file(&pdf);
+  file.open(QIODevice::WriteOnly);
   QPdfWriter writer(&file);
   writer.setResolution(kResolution);
   writer.setPageSize(
@@ -336,7 +337,6 @@ PracticeSheetResult write_practice_sheet(const QString& path,
 
   QPainter painter;
   if (!painter.begin(&writer)) {
-    file.cancelWriting();
     result.error = QStringLiteral("%1: the PDF could not be started.").arg(path);
     return result;
   }
@@ -384,14 +384,12 @@ PracticeSheetResult write_practice_sheet(const QString& path,
   }
   draw_footer(page, page_characters);
   if (!painter.end()) {
-    file.cancelWriting();
     result.error = QStringLiteral("%1: the PDF could not be finished.").arg(path);
     return result;
   }
-  if (!file.commit()) {
-    result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return result;
-  }
+  file.close();
+  result.error = write_file_when_complete(path, pdf);
+  if (!result.error.isEmpty()) return result;
   result.pages = layout.pages;
   return result;
 }

@@ -48,9 +48,11 @@ QString log_line(const LogEntry& entry) {
 }
 
 QString append_log_entry(const QString& path, const LogEntry& entry) {
+  const bool existed = QFileInfo::exists(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
     return QStringLiteral("%1: %2").arg(path, file.errorString());
+  const qint64 old_size = file.size();
   QByteArray bytes;
   // A last line left unfinished by an interrupted write stays a line of its own.
   if (file.size() > 0) {
@@ -60,8 +62,17 @@ QString append_log_entry(const QString& path, const LogEntry& entry) {
     if (last != '\n') bytes += "\r\n";
   }
   bytes += log_line(entry).toUtf8() + "\r\n";
-  if (file.write(bytes) != bytes.size() || !file.flush())
-    return QStringLiteral("%1: %2").arg(path, file.errorString());
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // A full disk may take part of the line: the log goes back to what it was, and a log
+    // that this write began goes again.
+    const QString error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    file.close();
+    if (existed)
+      QFile::resize(path, old_size);
+    else
+      QFile::remove(path);
+    return error;
+  }
   return {};
 }
 

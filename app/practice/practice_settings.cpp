@@ -1,8 +1,9 @@
 #include "practice/practice_settings.h"
 
+#include "chardata/file_io.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace practice {
 
@@ -39,12 +40,7 @@ LeniencyRead read_leniency(const QString& path) {
 }
 
 QString write_leniency(const QString& path, double leniency) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return QStringLiteral("%1: %2").arg(path, file.errorString());
-  file.write(kKey + '=' + QByteArray::number(leniency, 'g', 4) + "\r\n");
-  if (!file.commit()) return QStringLiteral("%1: %2").arg(path, file.errorString());
-  return {};
+  return write_file_when_complete(path, kKey + '=' + QByteArray::number(leniency, 'g', 4) + "\r\n");
 }
 
 }  // namespace practice

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -191,10 +192,39 @@ void TForm1::N8Click() {
 
 void TForm1::IE_connect_site(const QString& url) {
   const QUrl address(url);
-  const bool opened = env_.open_url ? env_.open_url(address) : QDesktopServices::openUrl(address);
-  if (!opened)
+  const auto not_opened = [this, address, url] {
     show_error(get_lang_text(QStringLiteral("0615")) + u'\n' +
                (address.isLocalFile() ? QDir::toNativeSeparators(address.toLocalFile()) : url));
+  };
+  if (env_.open_url) {
+    if (!env_.open_url(address)) not_opened();
+    return;
+  }
+  // xdg-open is run here and watched: Qt reports success as soon as it starts, also when it
+  // then finds no program for the page. It may run as long as the browser it starts, so the
+  // window does not wait for it; a process still running when the program ends stays.
+  const QString xdg_open = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (xdg_open.isEmpty()) {
+    if (!QDesktopServices::openUrl(address)) not_opened();
+    return;
+  }
+  auto* opener = new QProcess;
+  opener->setProgram(xdg_open);
+  opener->setArguments({address.toString(QUrl::FullyEncoded)});
+  opener->setStandardOutputFile(QProcess::nullDevice());
+  opener->setStandardErrorFile(QProcess::nullDevice());
+  connect(opener, &QProcess::finished, this,
+          [not_opened](int exit_code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || exit_code != 0) not_opened();
+          });
+  connect(opener, &QProcess::errorOccurred, this, [not_opened](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) not_opened();
+  });
+  connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+  connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) opener->deleteLater();
+  });
+  opener->start();
 }
 
 void TForm1::N26Click() {

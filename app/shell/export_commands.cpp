@@ -89,7 +89,13 @@ void TForm1::N28Click() {
 }
 
 void TForm1::savepicture1Click() {
-  if (pad_player) save_player_picture(*pad_player, dialogs(), output_dir);
+  if (!pad_player) return;
+  // The picture is the pad as it is at the click. A play under way stops before the name
+  // is asked, as for the sheets: otherwise it ends under the dialog and a recording's own
+  // Save As opens over this one.
+  const QImage shown = pad_player->control_picture;
+  pad_player->stop_playback();
+  save_player_picture(shown, dialogs(), output_dir);
 }
 
 void TForm1::Gif1Click() {

@@ -347,4 +347,15 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // frame counted (or by the first character change, which keeps it on the screen).
   bool frame_placement_pending_ = false;
   void place_again_with_frame();
+  // Start-up's boxes about folders and damaged files wait until the language is loaded;
+  // each is made then, in the user's language.
+  std::vector<std::function<QString()>> startup_notices_;
+  void report_at_startup(std::function<QString()> text);
+  void show_startup_notices();
+  // A language text, or the English one when the language file lacks it.
+  QString lang_text_or(const QString& id, const QString& english) const;
+  // A damaged settings file: what is wrong with it and that the defaults are used.
+  QString damaged_file_text(const QString& problem) const;
+  // A settings file that start-up could not create.
+  QString cannot_write_text(const QString& error) const;
 };

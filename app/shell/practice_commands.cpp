@@ -119,7 +119,7 @@ void mark_leniency(double leniency, QAction* strict, QAction* normal, QAction* l
 void TForm1::read_practice_settings() {
   const practice::LeniencyRead read = practice::read_leniency(practice_settings_path());
   practice_leniency = read.leniency;
-  if (!read.error.isEmpty()) dialogs().error(read.error);
+  if (!read.error.isEmpty()) dialogs().error(damaged_file_text(read.error));
   if (strict_entry) mark_leniency(practice_leniency, strict_entry, normal_entry, lenient_entry);
 }
 

@@ -7,6 +7,7 @@
 #include "shell/text_list.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,10 +36,36 @@ QString without_slash(const QString& folder) {
   return path;
 }
 
-const QString kKeepDefaults =
-    QStringLiteral("The default settings are used for this session; the file is left as it is.");
-
 }  // namespace
+
+void TForm1::report_at_startup(std::function<QString()> text) {
+  startup_notices_.push_back(std::move(text));
+}
+
+void TForm1::show_startup_notices() {
+  std::vector<std::function<QString()>> notices;
+  notices.swap(startup_notices_);
+  for (const auto& text : notices) dialogs().error(text());
+}
+
+QString TForm1::lang_text_or(const QString& id, const QString& english) const {
+  const QString text = get_lang_text(id);
+  return text.isEmpty() ? english : text;
+}
+
+QString TForm1::damaged_file_text(const QString& problem) const {
+  return lang_text_or(QStringLiteral("1040"), QStringLiteral("A settings file cannot be used:")) +
+         QLatin1Char('\n') + problem + QStringLiteral(".\n") +
+         lang_text_or(QStringLiteral("1041"),
+                      QStringLiteral("The default settings are used for this session; the "
+                                     "file is left as it is."));
+}
+
+QString TForm1::cannot_write_text(const QString& error) const {
+  return lang_text_or(QStringLiteral("1045"),
+                      QStringLiteral("A settings file cannot be written:")) +
+         QLatin1Char('\n') + error;
+}
 
 void TForm1::init_program_dir() {
   program_dir = with_slash(env_.program_dir);
@@ -54,8 +81,17 @@ void TForm1::FormCreate() {
   // 2.
   init_program_dir();
 
-  // 3. The notification-area icon, when the desktop has a tray and the icon file is there.
+  // 3. The program's icon for every window of the program (title bars, task switchers,
+  // docks): the installed theme icon, else the icon file of the program folder. The
+  // notification-area icon, when the desktop has a tray and the icon file is there.
   const QString icon_file = program_dir + QStringLiteral("zi.ico");
+  const QIcon program_icon =
+      QIcon::fromTheme(QStringLiteral("com.morvalen.Scrivano"),
+                       QFileInfo::exists(icon_file) ? QIcon(icon_file) : QIcon());
+  if (!program_icon.isNull()) {
+    QApplication::setWindowIcon(program_icon);
+    setWindowIcon(program_icon);
+  }
   if (QSystemTrayIcon::isSystemTrayAvailable() && QFileInfo::exists(icon_file)) {
     tray_icon = new QSystemTrayIcon(QIcon(icon_file), this);
     tray_icon->show();
@@ -77,10 +113,15 @@ void TForm1::FormCreate() {
     if (!QDir().mkpath(folder)) not_created << without_slash(folder);
   }
   if (!not_created.isEmpty())
-    dialogs().error(QStringLiteral("These folders cannot be created (no write access, or a "
-                                   "file of the same name is in the way):\n%1\n"
-                                   "Settings and work files are not saved there this session.")
-                        .arg(not_created.join(QLatin1Char('\n'))));
+    report_at_startup([this, not_created] {
+      return lang_text_or(QStringLiteral("1042"),
+                          QStringLiteral("These folders cannot be created (no write access, or "
+                                         "a file of the same name is in the way):")) +
+             QLatin1Char('\n') + not_created.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+             lang_text_or(QStringLiteral("1043"),
+                          QStringLiteral("Settings and work files are not saved there this "
+                                         "session."));
+    });
   const bool conf_usable = QFileInfo(conf_dir).isDir();
 
   // 5. The clipboard is watched from the window's construction (mainwindow.cpp).
@@ -105,10 +146,11 @@ void TForm1::FormCreate() {
       if (!mended.isEmpty())
         problem = QStringLiteral("%1 is damaged: %2").arg(prefer_path, mended.join(u"; "));
     }
-    if (!problem.isEmpty()) dialogs().error(problem + QStringLiteral(".\n") + kKeepDefaults);
+    if (!problem.isEmpty())
+      report_at_startup([this, problem] { return damaged_file_text(problem); });
   } else if (conf_usable) {
     const QString error = write_record_file(prefer_path, prefer_rec.bytes);
-    if (!error.isEmpty()) dialogs().error(error);
+    if (!error.isEmpty()) report_at_startup([this, error] { return cannot_write_text(error); });
   }
 
   // 9 - 12.
@@ -125,6 +167,7 @@ void TForm1::FormCreate() {
   {
     QFile index(program_dir + stroke_idx_name);
     if (!index.open(QIODevice::ReadOnly)) {
+      show_startup_notices();  // no language is loaded: in English
       dialogs().error(QStringLiteral("form create    ") + without_slash(program_dir) +
                       QStringLiteral("  indict: ") + index.errorString());
       startup_failed = true;
@@ -172,6 +215,10 @@ void TForm1::FormCreate() {
   }
   lang_table.clear();
   load_lang_file(lang_file);
+  // From here on the boxes speak the user's language, under the program's own title.
+  if (!get_lang_text(QStringLiteral("9000")).isEmpty())
+    setWindowTitle(get_lang_text(QStringLiteral("9000")));
+  show_startup_notices();
 
   // 18. The stroke database.
   stroke_db_present =
@@ -195,10 +242,10 @@ void TForm1::FormCreate() {
     if (read.record)
       config_rec = *read.record;
     else
-      dialogs().error(read.error + QStringLiteral(".\n") + kKeepDefaults);
+      dialogs().error(damaged_file_text(read.error));
   } else if (conf_usable) {
     const QString error = write_record_file(config_path, config_rec.encode());
-    if (!error.isEmpty()) dialogs().error(error);
+    if (!error.isEmpty()) dialogs().error(cannot_write_text(error));
   }
 
   // The practice leniency (a file of its own beside the records).
@@ -377,11 +424,16 @@ void TForm1::read_output_dir() {
   QString error;
   output_dir = read_or_create_sys_cfg(path, env_.desktop_dir, env_.documents_dir, &error);
   if (!error.isEmpty())
-    dialogs().error(QStringLiteral("The output folder file cannot be used: ") + error);
+    dialogs().error(lang_text_or(QStringLiteral("1044"),
+                                 QStringLiteral("The output folder file cannot be used:")) +
+                    QLatin1Char('\n') + error);
 }
 
 bool TForm1::close_requested() {
   if (!strokes_modified || !pad_player) return true;
+  // A play under way stops first: it would end under the question, and a recording's Save
+  // As would open over it and take the answer meant for the question.
+  pad_player->stop_playback();
   // The same question and save as before a new character: a failed save keeps the window.
   return ask_to_save_strokes();
 }

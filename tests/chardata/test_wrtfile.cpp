@@ -156,6 +156,60 @@ class WrtFileTest : public QObject {
     QCOMPARE(r.points.size(), std::size_t(1));  // the records before the bad line stay
   }
 
+  // Files far beyond any character (one has fewer than 2,000 records of a few dozen bytes)
+  // are refused at the line that passes the bounds, with the records before it kept. A tail
+  // of zero bytes (a sparse file: no disk is used) stands for a huge file that the reader
+  // must not read to its end: its error would name a later line.
+  void files_beyond_a_character_are_refused_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("zero_tail");  // bytes of zeros after the text
+    QTest::addColumn<int>("records");       // records kept
+    QTest::addColumn<QString>("error");     // a part of the error; empty: read whole
+    const QByteArray record = "1\t2\t3\t0\t0\t0\t2\t0\r\n";
+    const int most = int(kMaxWrtRecords);
+    QTest::newRow("as many records as allowed")
+        << record.repeated(most) << qint64(0) << most << QString();
+    QTest::newRow("blank lines are no records")
+        << QByteArray(record + "\r\n").repeated(most) << qint64(0) << most << QString();
+    QTest::newRow("one record more")
+        << record.repeated(most + 1) << qint64(0) << most
+        << QStringLiteral("line %1: more than %2 records").arg(most + 1).arg(most);
+    QTest::newRow("one record more, then 64 MB")
+        << record.repeated(most + 1) << (qint64(64) << 20) << most
+        << QStringLiteral("line %1: more than").arg(most + 1);
+    const QByteArray padded = "1" + QByteArray(int(kMaxWrtLineBytes) - record.size() + 2, ' ') +
+                              record.mid(1);  // as long as a line may be, CR LF aside
+    QTest::newRow("the longest line") << record + padded << qint64(0) << 2 << QString();
+    QTest::newRow("a byte longer")
+        << record + " " + padded << qint64(0) << 1
+        << QStringLiteral("line 2: longer than %1 bytes").arg(kMaxWrtLineBytes);
+    QTest::newRow("10 records, then 64 MB without a line end")
+        << record.repeated(10) << (qint64(64) << 20) << 10
+        << QStringLiteral("line 11: longer than");
+  }
+  void files_beyond_a_character_are_refused() {
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, zero_tail);
+    QFETCH(int, records);
+    QFETCH(QString, error);
+    const QString path = dir_.filePath("huge.wrt");
+    write_text(path, text);
+    if (zero_tail > 0) QVERIFY(QFile::resize(path, text.size() + zero_tail));
+    const WrtReadResult r = read_wrt_list(path);
+    QCOMPARE(r.points.size(), std::size_t(records));
+    if (error.isEmpty()) {
+      QVERIFY2(r.ok(), qPrintable(r.error));
+    } else {
+      QVERIFY2(r.error.contains(error), qPrintable(r.error));
+      QVERIFY(r.error.startsWith(path));
+    }
+    if (zero_tail > 0) return;
+    // The reader of texts in memory (the stroke database's entries) keeps the same bounds.
+    const WrtReadResult parsed = parse_wrt_text(text, path);
+    QCOMPARE(parsed.points.size(), r.points.size());
+    QCOMPARE(parsed.error, r.error);
+  }
+
   void write_and_read_back() {
     const TLines strokes{{point(1, 2), point(3.5, 4), TStrokePoint::stroke_end(kJoin)},
                          {point(5, 6, kCurve), TStrokePoint::stroke_end()}};

@@ -81,6 +81,9 @@ def writing_files(wrts):
     # Hand-edited forms the reader accepts: "," as the separator, LF only, no last line end.
     demo = wrts.get("002") or next(iter(wrts.values()))
     save("wrt", "lf-comma", demo.replace(b"\r\n", b"\n").replace(b".", b",").rstrip(b"\n"))
+    # A line longer than any record: the reader stops there, with the lines before it kept.
+    first = demo.split(b"\r\n")[0]
+    save("wrt", "long-line", first + b"\r\n" + first.replace(b"\t", b" " * 700 + b"\t") + b"\r\n")
 
 
 def def_record(character, background, grid, grey, glyph, speed, interval):

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real vemo_proj in a fresh home on a virtual display: a character copied in another X
-# client must change what the window shows. Run through xvfb-run by ctest.
+# client must change what the window shows; the window carries the program's icon and the
+# class the desktop entry names. Run through xvfb-run by ctest.
 set -euo pipefail
 program=$1
 home=$(mktemp -d)
@@ -23,6 +24,14 @@ kill -0 $pid  # still running
 [ -d "$home/Documents/scv user data/conf" ] || { echo "user folders were not created"; exit 1; }
 [ "$(stat -c %s "$home/Documents/scv user data/conf/prefer.cfg")" -eq 192 ]
 [ "$(stat -c %s "$home/Documents/scv user data/conf/config.dat")" -eq 108 ]
+# The class docks and task switchers match with the desktop entry, and an icon of its own.
+window=$(xdotool search --sync --limit 1 --pid $pid --onlyvisible --class . 2>/dev/null | head -1)
+desktop_entry=$(dirname "$0")/../../packaging/com.morvalen.Scrivano.desktop
+wm_class=$(grep -m1 '^StartupWMClass=' "$desktop_entry" | cut -d= -f2-)
+xprop -id "$window" WM_CLASS | grep -q "\"$wm_class\"\$" ||
+  { echo "WM_CLASS $(xprop -id "$window" WM_CLASS) does not end with \"$wm_class\""; exit 1; }
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' ||
+  { echo "the window has no icon of its own"; exit 1; }
 difference=$(compare -metric AE "$home/before.png" "$home/after.png" null: 2>&1 || true)
 echo "pixels changed by the copy: $difference"
 [ "${difference%% *}" -gt 100 ]

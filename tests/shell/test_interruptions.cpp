@@ -185,6 +185,45 @@ class InterruptionsTest : public QObject {
     QCOMPARE(rig.w->current_zi_unicode, u"永"_qs);
     QVERIFY(!platform::modal_open());
   }
+
+  // A dialog opened during a recording play: the play stops before the dialog opens, so
+  // that it cannot end under the dialog and open the GIF's Save As over it. The recording
+  // is dropped (it is incomplete); the dialog's own answer goes where it belongs.
+  void recording_play_under_a_dialog_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<int>("boxes");        // the command's own dialogs and boxes
+    QTest::addColumn<QString>("written");  // the file the command must have written
+    QTest::newRow("Save Picture") << Command([](Rig& rig) {
+      rig.home.dialogs.file_names.push_back(rig.home.path("picture"));
+      rig.w->savepicture1->trigger();
+    }) << 1 << "picture.jpg";
+    QTest::newRow("closing with unsaved strokes") << Command([](Rig& rig) {
+      rig.w->strokes_modified = true;
+      rig.home.dialogs.answers.push_back(true);
+      QVERIFY(rig.w->close_requested());
+    }) << 2 << "Documents/scv user data/udefined/597D.wrt";
+  }
+  void recording_play_under_a_dialog() {
+    QFETCH(Command, command);
+    QFETCH(int, boxes);
+    QFETCH(QString, written);
+    Rig rig;
+    rig.w->Gif1->trigger();
+    QPointer<TAnimationPlayer> player = rig.w->pad_player;
+    player->refresh_playback();
+    for (int i = 0; i < 20 && player->playing; ++i) player->play_tick();
+    QVERIFY(player->playing);
+    // The time the user takes over the dialog: a play still under way ends meanwhile.
+    rig.home.dialogs.while_open.push_back([&] {
+      for (int i = 0; i < 200000 && player && player->playing; ++i) player->play_tick();
+    });
+    const qsizetype before = rig.home.dialogs.shown.size();
+    command(rig);
+    QCOMPARE(rig.home.dialogs.shown.size() - before, qsizetype(boxes));
+    QVERIFY(player && !player->playing);
+    QVERIFY2(QFileInfo(rig.home.path(written)).size() > 0, qPrintable(written));
+    QVERIFY(!QFileInfo::exists(rig.home.path("picture.gif")));
+  }
 };
 
 QTEST_MAIN(InterruptionsTest)

@@ -26,17 +26,19 @@ struct Rig {
   QList<QUrl> opened;
   std::unique_ptr<TForm1> window;
 
-  explicit Rig(const QString& program_dir = QStringLiteral(VEMO_PROGRAM_DIR)) {
+  explicit Rig(const QString& program_dir = QStringLiteral(VEMO_PROGRAM_DIR),
+               bool desktop_opener = false) {
     ShellEnvironment env;
     env.program_dir = program_dir;
     env.documents_dir = documents.path();
     env.desktop_dir = output.path();
     env.dialogs = &dialogs;
     env.use_clipboard = false;
-    env.open_url = [this](const QUrl& url) {
-      opened << url;
-      return true;
-    };
+    if (!desktop_opener)
+      env.open_url = [this](const QUrl& url) {
+        opened << url;
+        return true;
+      };
     window = std::make_unique<TForm1>(env);
   }
 
@@ -242,6 +244,50 @@ class PracticeAndHelpTest : public QObject {
     QCOMPARE(rig.dialogs.shown.size(), 1);
     QVERIFY(rig.dialogs.shown.first().startsWith(rig.window->get_lang_text("0614")));
     QVERIFY(rig.dialogs.shown.first().contains(u"manual-en.html"));
+  }
+
+  // The desktop's opener (xdg-open) is run and watched without blocking the window: when
+  // it finds no program for the page it ends with an error, and the window says the manual
+  // could not be opened, as when there is no opener at all.
+  void manual_opener_that_fails_is_told_data() {
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no browser (xdg-open: action failed)") << 4 << true;
+    QTest::newRow("no tool for the desktop (xdg-open: 3)") << 3 << true;
+    QTest::newRow("opened") << 0 << false;
+  }
+  void manual_opener_that_fails_is_told() {
+    QFETCH(int, exit_code);
+    QFETCH(bool, told);
+    QTemporaryDir bin;
+    const QString asked = bin.filePath(QStringLiteral("asked"));
+    QVERIFY(write_file(bin.filePath(QStringLiteral("xdg-open")),
+                       QStringLiteral("#!/bin/sh\nsleep 0.5\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                           .arg(asked)
+                           .arg(exit_code)
+                           .toUtf8()));
+    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    Rig rig(QStringLiteral(VEMO_PROGRAM_DIR), true);
+    rig.window->N33->trigger();
+    rig.window->N8->trigger();
+    qputenv("PATH", path);
+    // The opener answers only after a while: the window has not waited for it.
+    QVERIFY(!QFileInfo::exists(asked));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(asked), 10000);
+    QCOMPARE(
+        QUrl(QString::fromUtf8(read_file(asked))),
+        QUrl::fromLocalFile(QDir(QStringLiteral(VEMO_PROGRAM_DIR)).filePath("manual-en.html")));
+    if (told) {
+      QTRY_COMPARE_WITH_TIMEOUT(rig.dialogs.shown.size(), 1, 10000);
+      QVERIFY(rig.dialogs.shown.first().startsWith(rig.window->get_lang_text("0615")));
+      QVERIFY(rig.dialogs.shown.first().contains(u"manual-en.html"));
+    } else {
+      QTest::qWait(300);
+      QVERIFY2(rig.dialogs.shown.isEmpty(), qPrintable(rig.dialogs.shown.join(u'|')));
+    }
   }
 
   void update_entry_tells_version_and_folders_data() {

@@ -9,6 +9,7 @@
 #include "window_home.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -218,6 +219,72 @@ class StartupTest : public QObject {
     const QString other = file == QLatin1String("prefer.cfg") ? QStringLiteral("config.dat")
                                                               : QStringLiteral("prefer.cfg");
     QCOMPARE(read_file(home.conf(other)).size(), other == QLatin1String("prefer.cfg") ? 192 : 108);
+  }
+
+  // The boxes about damaged files come once the language named in prefer.cfg is loaded:
+  // what happened and what the program does in the user's language, under the program's
+  // title in that language; the file's name and the fault follow.
+  void damaged_files_are_reported_in_the_users_language_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("first_line");
+    QTest::addColumn<QString>("title");
+    QByteArray bad_config = ConfigRec().encode();
+    bad_config[104] = 7;
+    QTest::newRow("prefer.cfg, traditional Chinese")
+        << "lang.txt"
+        << "prefer.cfg" << QByteArray() << "設定檔案無法使用："
+        << "筆韻軒";
+    QTest::newRow("config.dat, simplified Chinese")
+        << "lang-gb.txt"
+        << "config.dat" << bad_config << "设置文件无法使用："
+        << "笔韵轩";
+    QTest::newRow("practice.cfg, traditional Chinese")
+        << "lang.txt"
+        << "practice.cfg" << QByteArray("leniency=99\r\n") << "設定檔案無法使用："
+        << "筆韻軒";
+    QTest::newRow("config.dat, English")
+        << "english.txt"
+        << "config.dat" << bad_config << "A settings file cannot be used:"
+        << "Scrivano";
+  }
+  void damaged_files_are_reported_in_the_users_language() {
+    QFETCH(QString, language);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, first_line);
+    QFETCH(QString, title);
+    Home home;
+    // prefer.cfg's row: the language is usable, the stroke database's name is not.
+    QVERIFY(home.put_conf(QStringLiteral("prefer.cfg"), prefer_with([&](PreferRec& r) {
+                            r.set_lang_name(language);
+                            if (file == QLatin1String("prefer.cfg"))
+                              r.set_stroke_db(QStringLiteral("other.cdf"));
+                          })));
+    if (file != QLatin1String("prefer.cfg")) QVERIFY(home.put_conf(file, bytes));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QCOMPARE(w->lang_file, language);
+    QCOMPARE(dialogs.shown.size(), 1);
+    const QStringList lines = dialogs.shown[0].split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], first_line);
+    QVERIFY2(lines[1].startsWith(home.conf(file)), qPrintable(lines[1]));
+    QCOMPARE(lines[2], w->get_lang_text(QStringLiteral("1041")));
+    QCOMPARE(dialogs.captions[0], title);
+  }
+
+  // Title bars, docks and task switchers show the program's own icon, for every window.
+  void windows_carry_the_program_icon() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QVERIFY(!w->windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(!w->windowIcon().availableSizes().isEmpty());
+    QWidget other_window;  // the step-by-step window, a dialog: windows of their own
+    QCOMPARE(other_window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
   }
 
   void a_changed_preference_replaces_a_damaged_prefer_cfg() {

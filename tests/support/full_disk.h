@@ -10,9 +10,9 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <unistd.h>
 #include <csignal>
 
 // A tmpfs of `options` (for example "size=64k" or "nr_inodes=8") on folder, made when
@@ -66,10 +66,10 @@ class FileSizeLimit {
 // a write beyond a few bytes then fails with EFBIG instead of ENOSPC, by the same path.
 class FullDisk {
  public:
-  FullDisk() {
+  explicit FullDisk(const char* tmpfs_options = "size=1m") {
     if (!root_.isValid()) return;
     if (geteuid() == 0 &&
-        ::mount("tmpfs", root_.path().toLocal8Bit().constData(), "tmpfs", 0, "size=1m") == 0)
+        ::mount("tmpfs", root_.path().toLocal8Bit().constData(), "tmpfs", 0, tmpfs_options) == 0)
       mounted_ = true;
   }
   ~FullDisk() {
