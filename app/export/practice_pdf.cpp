@@ -306,13 +306,20 @@ QString practice_footer(const QString& characters, int page, int pages) {
 
 PracticeSheetResult write_practice_sheet(const QString& path,
                                          const std::vector<PracticeCharacter>& characters,
-                                         const PracticeSheetStyle& style) {
+                                         const PracticeSheetStyle& style,
+                                         const LangLookup& lang_text) {
   PracticeSheetResult result;
+  // The text of id, the file and, when there is one, the system's reason.
+  const auto failure = [&](const char* id, const QString& reason = QString()) {
+    QString text = lang_text(QString::fromLatin1(id)) + QLatin1Char(' ') + path;
+    if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
+    return text;
+  };
   std::vector<const PracticeCharacter*> shown;
   for (const PracticeCharacter& c : characters)
     if (!c.strokes.strokes.empty()) shown.push_back(&c);
   if (shown.empty()) {
-    result.error = QStringLiteral("No character with strokes to put on the sheet.");
+    result.error = lang_text(QStringLiteral("0616"));
     return result;
   }
   std::vector<int> counts;
@@ -321,7 +328,7 @@ PracticeSheetResult write_practice_sheet(const QString& path,
 
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    result.error = failure("0617", file.errorString());
     return result;
   }
   QPdfWriter writer(&file);
@@ -337,7 +344,7 @@ PracticeSheetResult write_practice_sheet(const QString& path,
   QPainter painter;
   if (!painter.begin(&writer)) {
     file.cancelWriting();
-    result.error = QStringLiteral("%1: the PDF could not be started.").arg(path);
+    result.error = failure("0618");
     return result;
   }
   painter.setRenderHint(QPainter::Antialiasing);
@@ -385,11 +392,11 @@ PracticeSheetResult write_practice_sheet(const QString& path,
   draw_footer(page, page_characters);
   if (!painter.end()) {
     file.cancelWriting();
-    result.error = QStringLiteral("%1: the PDF could not be finished.").arg(path);
+    result.error = failure("0618");
     return result;
   }
   if (!file.commit()) {
-    result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    result.error = failure("0619", file.errorString());
     return result;
   }
   result.pages = layout.pages;
