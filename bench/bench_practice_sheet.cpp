@@ -50,6 +50,11 @@ std::vector<PracticeCharacter> load(const QString& text) {
   return characters;
 }
 
+// The sheets here are always written: no error text is ever asked for.
+QString no_texts(const QString&) {
+  return QString();
+}
+
 void report(benchmark::State& state, const QString& path, int pages, std::size_t strokes) {
   state.counters["pages"] = pages;
   state.counters["file_kB"] = QFileInfo(path).size() / 1024.0;
@@ -64,7 +69,8 @@ void BM_PracticeSheetWrite500(benchmark::State& state) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("sheet.pdf"));
   int pages = 0;
-  for (auto _ : state) pages = write_practice_sheet(path, characters, PracticeSheetStyle{}).pages;
+  for (auto _ : state)
+    pages = write_practice_sheet(path, characters, PracticeSheetStyle{}, no_texts).pages;
   report(state, path, pages, strokes);
 }
 BENCHMARK(BM_PracticeSheetWrite500)->Unit(benchmark::kMillisecond);
@@ -77,7 +83,7 @@ void BM_PracticeSheetLoadAndWrite500(benchmark::State& state) {
   std::size_t strokes = 0;
   for (auto _ : state) {
     const std::vector<PracticeCharacter> characters = load(five_hundred());
-    pages = write_practice_sheet(path, characters, PracticeSheetStyle{}).pages;
+    pages = write_practice_sheet(path, characters, PracticeSheetStyle{}, no_texts).pages;
     strokes = 0;
     for (const PracticeCharacter& c : characters) strokes += c.strokes.strokes.size();
   }

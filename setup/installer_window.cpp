@@ -1,6 +1,5 @@
 #include "setup/installer_window.h"
 
-#include "platform/folders.h"
 #include "setup/install_records.h"
 #include "setup/package_index.h"
 #include "setup/removal.h"
@@ -41,7 +40,8 @@ InstallerEnvironment system_environment(platform::Dialogs* dialogs) {
   const bool root = geteuid() == 0;
   env.installer_dir = with_slash(QCoreApplication::applicationDirPath());
   env.settings_file = InstallRecords::default_file(env.profile, root);
-  env.shortcuts.desktop_dir = platform::desktop_folder();
+  // The XDG desktop folder (user-dirs.dirs), used only when it exists.
+  env.shortcuts.desktop_dir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   env.shortcuts.applications_dir =
       root ? QStringLiteral("/usr/local/share/applications")
            : QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
@@ -235,7 +235,10 @@ void TForm1::onterminate_handler() {
         addkey(env.profile.settings_key, install_folder, kInstallationPathValue);
         reg_uninstall_info(install_folder);
         create_shortcuts();
-        env.dialogs->message(get_lang_text(QStringLiteral("007")), windowTitle());
+        // Without a desktop folder the program is started from the menu only.
+        env.dialogs->message(get_lang_text(QString::fromLatin1(
+                                 installer::has_desktop_folder(env.shortcuts) ? "007" : "018")),
+                             windowTitle());
         end_installer();
         break;
       case UnpackOutcome::no_install_folder:

@@ -85,16 +85,24 @@ QByteArray desktop_entry(const QString& name, const QString& program, const QStr
   return text.toUtf8();
 }
 
+bool has_desktop_folder(const ShortcutPlaces& places) {
+  if (places.desktop_dir.isEmpty()) return false;
+  const QFileInfo desktop(places.desktop_dir);
+  return desktop.isDir() &&
+         desktop.canonicalFilePath() != QFileInfo(QDir::homePath()).canonicalFilePath();
+}
+
 QStringList create_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,
                              const QString& name, const QString& install_folder) {
   const QString shown = name.trimmed().isEmpty() ? profile.program_file : name.trimmed();
   const QByteArray entry = desktop_entry(shown, install_folder + profile.program_file,
                                          install_folder, install_folder + profile.icon_file);
-  QDir().mkpath(places.desktop_dir);
   QDir().mkpath(menu_folder(places, profile));
+  QStringList paths = shortcut_paths(places, profile, name);
+  if (!has_desktop_folder(places)) paths.removeFirst();
 
   QStringList errors;
-  for (const QString& path : shortcut_paths(places, profile, name)) {
+  for (const QString& path : paths) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
       errors << QStringLiteral("錯誤: the shortcut %1 cannot be written: %2")

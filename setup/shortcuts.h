@@ -1,7 +1,9 @@
 #pragma once
 // The shortcuts of an installation: freedesktop desktop entries (.desktop files) that start
-// the installed program in the install folder, one on the desktop and one in the
-// applications folder (the program menu) below the profile's menu subfolder.
+// the installed program in the install folder, one in the applications folder (the program
+// menu) below the profile's menu subfolder and one on the desktop, where the user has a
+// desktop folder. The desktop folder is never made: a home without one (a server, a
+// desktop without icons, XDG_DESKTOP_DIR set to the home folder) gets the menu entry only.
 
 #include "setup/profile.h"
 
@@ -12,7 +14,7 @@
 namespace installer {
 
 struct ShortcutPlaces {
-  QString desktop_dir;       // the user's desktop folder
+  QString desktop_dir;       // the user's desktop folder (XDG "Desktop"), if there is one
   QString applications_dir;  // the applications folder that menus read
 };
 
@@ -29,12 +31,17 @@ QStringList shortcut_paths(const ShortcutPlaces& places, const ProductProfile& p
 QByteArray desktop_entry(const QString& name, const QString& program, const QString& working_folder,
                          const QString& icon);
 
-// Writes the shortcut twice, creating the menu subfolder. Returns one error text per
-// shortcut that could not be written.
+// True when places.desktop_dir is an existing folder other than the home folder, where a
+// desktop shows the entries it holds.
+bool has_desktop_folder(const ShortcutPlaces& places);
+
+// Writes the shortcut into the program menu, creating the menu subfolder, and onto the
+// desktop when has_desktop_folder. Returns one error text per shortcut that could not be
+// written.
 QStringList create_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,
                              const QString& name, const QString& install_folder);
 
-// Deletes the two shortcut files and the menu subfolder when it is left empty.
+// Deletes the shortcut files and the menu subfolder when it is left empty.
 void delete_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,
                       const QString& name);
 

@@ -10,6 +10,7 @@
 // of more colours share one palette of 256 made from all of them by median cut, so that
 // what stays the same from frame to frame keeps its colour.
 
+#include "export/lang_lookup.h"
 #include "platform/dialogs.h"
 #include "player/frame_record.h"
 
@@ -56,9 +57,6 @@ struct GifEncoding {
 // With optimise off every image is a whole frame with a colour table of its own, as an
 // input for other optimisers.
 GifEncoding encode_gif(const std::vector<FrameRecord>& frames, bool optimise = true);
-
-// The language lookup of the window: the text of an id, empty when unknown.
-using LangLookup = std::function<QString(const QString& id)>;
 
 // The end of a play that recorded frames: builds the animation of the frames at the scale
 // (1.0 or 0.5), then asks where to save it, in output_folder (the frames are not read

@@ -5,6 +5,8 @@
 #include "platform/canvas.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QLocale>
 #include <QPageSize>
@@ -307,13 +309,20 @@ QString practice_footer(const QString& characters, int page, int pages) {
 
 PracticeSheetResult write_practice_sheet(const QString& path,
                                          const std::vector<PracticeCharacter>& characters,
-                                         const PracticeSheetStyle& style) {
+                                         const PracticeSheetStyle& style,
+                                         const LangLookup& lang_text) {
   PracticeSheetResult result;
+  // The text of id, the file and, when there is one, the system's reason.
+  const auto failure = [&](const char* id, const QString& reason = QString()) {
+    QString text = lang_text(QString::fromLatin1(id)) + QLatin1Char(' ') + path;
+    if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
+    return text;
+  };
   std::vector<const PracticeCharacter*> shown;
   for (const PracticeCharacter& c : characters)
     if (!c.strokes.strokes.empty()) shown.push_back(&c);
   if (shown.empty()) {
-    result.error = QStringLiteral("No character with strokes to put on the sheet.");
+    result.error = lang_text(QStringLiteral("0616"));
     return result;
   }
   std::vector<int> counts;
@@ -337,7 +346,7 @@ PracticeSheetResult write_practice_sheet(const QString& path,
 
   QPainter painter;
   if (!painter.begin(&writer)) {
-    result.error = QStringLiteral("%1: the PDF could not be started.").arg(path);
+    result.error = failure("0618");
     return result;
   }
   painter.setRenderHint(QPainter::Antialiasing);
@@ -384,12 +393,17 @@ PracticeSheetResult write_practice_sheet(const QString& path,
   }
   draw_footer(page, page_characters);
   if (!painter.end()) {
-    result.error = QStringLiteral("%1: the PDF could not be finished.").arg(path);
+    result.error = failure("0618");
     return result;
   }
   file.close();
-  result.error = write_file_when_complete(path, pdf);
-  if (!result.error.isEmpty()) return result;
+  if (const QString error = write_file_when_complete(path, pdf); !error.isEmpty()) {
+    // A folder where the file belongs, or a path that cannot be created, is "0617"; a write
+    // that failed on the way (a full disk) is "0619".
+    result.error = failure(
+        QFileInfo(path).dir().exists() && !QFileInfo(path).isDir() ? "0619" : "0617", error);
+    return result;
+  }
   result.pages = layout.pages;
   return result;
 }

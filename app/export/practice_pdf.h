@@ -10,6 +10,7 @@
 // so the file stays small and prints sharp at any size. Nothing here needs a window.
 
 #include "chardata/linelist.h"
+#include "export/lang_lookup.h"
 #include "settings/config_records.h"
 
 #include <QPolygonF>
@@ -86,13 +87,16 @@ std::vector<StrokeRuns> stroke_runs(const PracticeCharacter& character);
 QString practice_footer(const QString& characters, int page, int pages);
 
 struct PracticeSheetResult {
-  QString error;  // empty when the file was written
+  QString error;  // in the user's language; empty when the file was written
   int pages = 0;
   bool ok() const { return error.isEmpty(); }
 };
 
 // Writes the sheet to path. The file replaces an existing one only once it is complete.
-// No characters, or only characters without strokes, give an error and no file.
+// No characters, or only characters without strokes, give an error and no file. The
+// error's texts come from lang_text ("0616" to "0619"), followed by the file and the
+// system's reason.
 PracticeSheetResult write_practice_sheet(const QString& path,
                                          const std::vector<PracticeCharacter>& characters,
-                                         const PracticeSheetStyle& style);
+                                         const PracticeSheetStyle& style,
+                                         const LangLookup& lang_text);

@@ -1,9 +1,11 @@
 #include "platform/clipboard_reader.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +41,13 @@ xcb_atom_t reply_atom(xcb_connection_t* connection, xcb_intern_atom_cookie_t coo
 
 // A connection of our own, an invisible window that receives the answers, and a few
 // properties used in turn, so that a late answer to an older request is told apart.
+//
+// A large text comes in pieces (ICCCM "INCR"): the holder first answers with the type
+// INCR, and once that property is deleted writes one piece after another into it, each
+// after we delete the one before, ending with an empty piece. At most kMaxTextBytes are
+// kept; the text is passed on then, and the rest of the pieces are deleted unread so that
+// the holder finishes its transfer. A holder whose next piece does not come within
+// kWaitMs, or whose pieces take longer than kPiecesLimitMs in all, is dropped.
 struct ClipboardReader::X11 {
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = 0;
@@ -46,6 +55,10 @@ struct ClipboardReader::X11 {
   std::array<xcb_atom_t, 4> properties{};
   std::size_t next_property = 0;
   int waiting = -1;  // index of the property of the request waiting for its answer
+  int pieces = -1;   // index of the property that a text in pieces is being read from
+  bool pieces_latin1 = false;
+  QByteArray pieces_text;
+  QElapsedTimer pieces_started;
   QSocketNotifier* notifier = nullptr;
   QTimer deadline;
 
@@ -60,8 +73,10 @@ struct ClipboardReader::X11 {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen) return false;
     window = xcb_generate_id(connection);
+    // The pieces of a large text are announced as changes of the window's properties.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK, &events);
     auto intern = [this](const char* name) {
       return xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
     };
@@ -79,7 +94,7 @@ struct ClipboardReader::X11 {
       properties[i] = reply_atom(connection, property_cookies[i]);
       if (properties[i] == XCB_ATOM_NONE) return false;
     }
-    return clipboard != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE &&
+    return clipboard != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE && incr != XCB_ATOM_NONE &&
            !xcb_connection_has_error(connection);
   }
 
@@ -89,7 +104,26 @@ struct ClipboardReader::X11 {
     xcb_flush(connection);
   }
 
-  // The text of an answer, or nothing when the answer is not one that can be used.
+  // Reads and deletes the property: at most max_bytes of its value. Null when it is gone.
+  xcb_get_property_reply_t* take_property(xcb_atom_t property, qsizetype max_bytes) {
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(connection, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                         uint32_t((max_bytes + 3) / 4));
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    // The server deletes it only when it was read to its end.
+    if (reply && reply->bytes_after > 0) xcb_delete_property(connection, window, property);
+    xcb_flush(connection);
+    return reply;
+  }
+
+  static QString text_of(const QByteArray& bytes, bool latin1) {
+    QString text = latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    const qsizetype end = text.indexOf(QChar(u'\0'));
+    if (end >= 0) text.truncate(end);
+    return text;
+  }
+
+  // The text of an answer, or nothing when the answer is not one that can be used (yet).
   std::optional<QString> take_answer(const xcb_selection_notify_event_t& notice) {
     if (waiting < 0 || notice.requestor != window) return std::nullopt;
     const xcb_atom_t expected = properties[std::size_t(waiting)];
@@ -103,28 +137,82 @@ struct ClipboardReader::X11 {
       return std::nullopt;
     }
     if (notice.property != expected) return std::nullopt;  // an older request's late answer
+    const int answered = waiting;
     stop_waiting();
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 1, window, expected, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                         0x1000000);  // up to 64 MB of text
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    xcb_get_property_reply_t* reply = take_property(expected, kMaxTextBytes);
     if (!reply) return std::nullopt;
     std::optional<QString> text;
-    // Text sent in pieces (INCR) is that large only when something else than a character
-    // was copied; it is not read.
-    if (reply->type != incr && reply->format == 8) {
+    if (reply->type == incr) {
+      // Deleting the property (done above) asks for the first piece.
+      pieces = answered;
+      pieces_latin1 = notice.target == XCB_ATOM_STRING;
+      pieces_text.clear();
+      pieces_started.start();
+      deadline.start(kWaitMs);
+    } else if (reply->format == 8) {
       const char* bytes = static_cast<const char*>(xcb_get_property_value(reply));
       const int length = xcb_get_property_value_length(reply);
-      text = reply->type == XCB_ATOM_STRING ? QString::fromLatin1(bytes, length)
-                                            : QString::fromUtf8(bytes, length);
+      text = text_of(QByteArray(bytes, std::min(length, int(kMaxTextBytes))),
+                     reply->type == XCB_ATOM_STRING);
     }
     std::free(reply);
+    return text;
+  }
+
+  // A property of the window has a new value: the next piece of a text in pieces, or a
+  // piece (or late answer) nobody waits for any more, which is deleted unread.
+  std::optional<QString> take_piece(const xcb_property_notify_event_t& notice) {
+    if (notice.window != window || notice.state != XCB_PROPERTY_NEW_VALUE) return std::nullopt;
+    const auto ours = std::find(properties.begin(), properties.end(), notice.atom);
+    if (ours == properties.end()) return std::nullopt;
+    const int index = int(ours - properties.begin());
+    if (index == waiting) return std::nullopt;  // the answer itself follows as its notice
+    if (index != pieces) {
+      xcb_delete_property(connection, window, notice.atom);
+      xcb_flush(connection);
+      return std::nullopt;
+    }
+    if (pieces_started.elapsed() > kPiecesLimitMs) {
+      stop_pieces();
+      xcb_delete_property(connection, window, notice.atom);
+      xcb_flush(connection);
+      return std::nullopt;
+    }
+    xcb_get_property_reply_t* reply =
+        take_property(notice.atom, kMaxTextBytes - pieces_text.size());
+    if (!reply) {
+      stop_pieces();
+      return std::nullopt;
+    }
+    const int length = xcb_get_property_value_length(reply);
+    const bool last = length == 0;
+    if (reply->format == 8 && length > 0)
+      pieces_text.append(static_cast<const char*>(xcb_get_property_value(reply)),
+                         std::min<qsizetype>(length, kMaxTextBytes - pieces_text.size()));
+    std::free(reply);
+    if (!last && pieces_text.size() < kMaxTextBytes) {
+      deadline.start(kWaitMs);
+      return std::nullopt;
+    }
+    const QString text = text_of(pieces_text, pieces_latin1);
+    stop_pieces();
     return text;
   }
 
   void stop_waiting() {
     waiting = -1;
     deadline.stop();
+  }
+
+  void stop_pieces() {
+    pieces = -1;
+    pieces_text = QByteArray();
+    deadline.stop();
+  }
+
+  void give_up() {
+    waiting = -1;
+    stop_pieces();
   }
 };
 
@@ -136,8 +224,8 @@ ClipboardReader::ClipboardReader(QObject* parent) : QObject(parent) {
       new QSocketNotifier(xcb_get_file_descriptor(x11->connection), QSocketNotifier::Read);
   connect(x11->notifier, &QSocketNotifier::activated, this, &ClipboardReader::read_events);
   x11->deadline.setSingleShot(true);
-  // No answer within the wait: whatever comes later is dropped.
-  connect(&x11->deadline, &QTimer::timeout, this, [this] { x11_->waiting = -1; });
+  // No answer, or no next piece, within the wait: whatever comes later is dropped.
+  connect(&x11->deadline, &QTimer::timeout, this, [this] { x11_->give_up(); });
   x11_ = std::move(x11);
 }
 
@@ -153,6 +241,8 @@ void ClipboardReader::request() {
     emit text_read(read_through_qt());
     return;
   }
+  // A newer request replaces a text still coming in pieces; its pieces are deleted unread.
+  x11_->stop_pieces();
   x11_->waiting = int(x11_->next_property++ % x11_->properties.size());
   x11_->convert(x11_->utf8);
   x11_->deadline.start(kWaitMs);
@@ -162,8 +252,11 @@ void ClipboardReader::read_events() {
   if (!x11_) return;
   while (xcb_generic_event_t* event = xcb_poll_for_event(x11_->connection)) {
     std::optional<QString> text;
-    if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY)
+    const int type = event->response_type & 0x7F;
+    if (type == XCB_SELECTION_NOTIFY)
       text = x11_->take_answer(*reinterpret_cast<xcb_selection_notify_event_t*>(event));
+    else if (type == XCB_PROPERTY_NOTIFY)
+      text = x11_->take_piece(*reinterpret_cast<xcb_property_notify_event_t*>(event));
     std::free(event);
     if (text) emit text_read(*text);
     if (!x11_) return;

@@ -3,6 +3,7 @@
 // window (a program that offers a copy and never delivers it is dropped after a short wait).
 
 #include "ext-data-control-v1-client.h"
+#include "platform/clipboard_reader.h"
 #include "platform/clipboard_watch.h"
 #include "wlr-data-control-unstable-v1-client.h"
 
@@ -19,9 +20,10 @@
 namespace platform {
 namespace {
 
-// How long a copy's text may take to arrive, and how much of it is read.
+// How long a copy's text may take to arrive, and how much of it is read (the same as
+// from an X11 holder).
 constexpr int kReadLimitMs = 200;
-constexpr qsizetype kMaxTextBytes = 1 << 20;
+constexpr qsizetype kMaxTextBytes = ClipboardReader::kMaxTextBytes;
 
 // The text types asked for, best first; "STRING" is Latin-1, the others UTF-8.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",

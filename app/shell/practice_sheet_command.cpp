@@ -75,7 +75,8 @@ void TForm1::practicesheet1Click() {
 
   const PracticeSheetStyle style = PracticeSheetStyle::from_settings(
       config_rec, grid_style_value, paper_for_locale(paper_locale_name()));
-  const PracticeSheetResult written = write_practice_sheet(path, characters, style);
+  const PracticeSheetResult written = write_practice_sheet(
+      path, characters, style, [this](const QString& id) { return get_lang_text(id); });
   if (!written.ok()) {
     show_error(get_lang_text(QStringLiteral("0602")) + QLatin1Char('\n') + written.error);
     return;

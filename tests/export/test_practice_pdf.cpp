@@ -4,6 +4,7 @@
 
 #include "chardata/playback_expansion.h"
 #include "export/practice_pdf.h"
+#include "settings/lang_table.h"
 #include "test_files.h"
 
 #include <QImage>
@@ -35,6 +36,15 @@ TLineList cross_character() {
   return expanded({{vertex(30, 100), vertex(170, 100), TStrokePoint::stroke_end()},
                    {vertex(100, 30), vertex(100, 170), TStrokePoint::stroke_end()}});
 }
+
+// The texts of one of the program's language files.
+LangLookup language(const QString& file) {
+  auto table = std::make_shared<LangTable>();
+  table->load_file(QStringLiteral(VEMO_SOURCE_DIR "/data/") + file);
+  return [table](const QString& id) { return table->get_lang_text(id); };
+}
+
+const LangLookup kEnglish = language(QStringLiteral("english.txt"));
 
 // Another program's output, or a failed test when the program is missing.
 QString run(const QString& program, const QStringList& arguments, bool* ok) {
@@ -94,6 +104,8 @@ class PracticePdfTest : public QObject {
   void written_sheet_reads_back();
   void written_sheet_reads_back_on_letter();
   void nothing_to_write_or_nowhere_to_write();
+  void errors_in_the_users_language_data();
+  void errors_in_the_users_language();
 };
 
 void PracticePdfTest::paper_follows_the_locale_data() {
@@ -226,7 +238,7 @@ void PracticePdfTest::written_sheet_reads_back() {
     characters.push_back({c, cross_character(), 1.0});
   PracticeSheetStyle style;
   style.highlight_colour = 0xFF0000;  // blue
-  const PracticeSheetResult written = write_practice_sheet(path, characters, style);
+  const PracticeSheetResult written = write_practice_sheet(path, characters, style, kEnglish);
   QVERIFY2(written.ok(), qPrintable(written.error));
   QCOMPARE(written.pages, 2);
 
@@ -300,7 +312,7 @@ void PracticePdfTest::written_sheet_reads_back_on_letter() {
   style.paper = PaperSize::kLetter;
   style.grid_style = 2;  // the cross grid draws diagonals: still no pictures
   const PracticeSheetResult written =
-      write_practice_sheet(path, {{QStringLiteral("十"), cross_character(), 1.0}}, style);
+      write_practice_sheet(path, {{QStringLiteral("十"), cross_character(), 1.0}}, style, kEnglish);
   QVERIFY2(written.ok(), qPrintable(written.error));
   bool ok = false;
   const QString info = run(QStringLiteral("pdfinfo"), {path}, &ok);
@@ -318,14 +330,15 @@ void PracticePdfTest::nothing_to_write_or_nowhere_to_write() {
   PracticeSheetStyle style;
 
   // No characters, or only characters without strokes: an error and no file.
-  QVERIFY(!write_practice_sheet(path, {}, style).ok());
-  QVERIFY(!write_practice_sheet(path, {{QStringLiteral("十"), TLineList{}, 1.0}}, style).ok());
+  QVERIFY(!write_practice_sheet(path, {}, style, kEnglish).ok());
+  QVERIFY(!write_practice_sheet(path, {{QStringLiteral("十"), TLineList{}, 1.0}}, style, kEnglish)
+               .ok());
   QVERIFY(!QFileInfo::exists(path));
 
   // A folder that does not exist: an error naming the file.
   const QString nowhere = folder.filePath(QStringLiteral("missing/sheet.pdf"));
-  const PracticeSheetResult failed =
-      write_practice_sheet(nowhere, {{QStringLiteral("十"), cross_character(), 1.0}}, style);
+  const PracticeSheetResult failed = write_practice_sheet(
+      nowhere, {{QStringLiteral("十"), cross_character(), 1.0}}, style, kEnglish);
   QVERIFY(!failed.ok());
   QVERIFY(failed.error.contains(nowhere));
 
@@ -335,10 +348,52 @@ void PracticePdfTest::nothing_to_write_or_nowhere_to_write() {
   const PracticeSheetResult written = write_practice_sheet(
       path,
       {{QStringLiteral("一"), TLineList{}, 1.0}, {QStringLiteral("十"), cross_character(), 1.0}},
-      style);
+      style, kEnglish);
   QVERIFY(written.ok());
   QCOMPARE(written.pages, 1);
   QVERIFY(read_file(path).startsWith("%PDF"));
+}
+
+// Each failure in each of the program's languages: the language file's text, then the
+// file and the system's reason where there is one; no file is left behind.
+void PracticePdfTest::errors_in_the_users_language_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("failure");
+  QTest::addColumn<QString>("id");
+  for (const char* file : {"english.txt", "lang.txt", "lang-gb.txt"}) {
+    const QString language = QString::fromLatin1(file);
+    QTest::addRow("%s, no strokes", file) << language << "no strokes"
+                                          << "0616";
+    QTest::addRow("%s, no folder", file) << language << "no folder"
+                                         << "0617";
+    QTest::addRow("%s, a folder of that name", file) << language << "a folder"
+                                                     << "0617";
+  }
+}
+
+void PracticePdfTest::errors_in_the_users_language() {
+  QFETCH(QString, language);
+  QFETCH(QString, failure);
+  QFETCH(QString, id);
+  const LangLookup texts = ::language(language);
+  QVERIFY(!texts(id).isEmpty());
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  QString path = folder.filePath(QStringLiteral("sheet.pdf"));
+  std::vector<PracticeCharacter> characters{{QStringLiteral("十"), cross_character(), 1.0}};
+  if (failure == QLatin1String("no strokes"))
+    characters = {{QStringLiteral("十"), TLineList{}, 1.0}};
+  if (failure == QLatin1String("no folder"))
+    path = folder.filePath(QStringLiteral("gone/sheet.pdf"));
+  if (failure == QLatin1String("a folder")) QVERIFY(QDir().mkpath(path));
+
+  const PracticeSheetResult written =
+      write_practice_sheet(path, characters, PracticeSheetStyle{}, texts);
+  QVERIFY(!written.ok());
+  QVERIFY2(written.error.startsWith(texts(id)), qPrintable(written.error));
+  if (id != QLatin1String("0616"))
+    QVERIFY2(written.error.contains(path), qPrintable(written.error));
+  QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(PracticePdfTest)

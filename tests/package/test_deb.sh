@@ -37,6 +37,11 @@ for needed in libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6 'libjpe
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 grep -q '^ Description: Chinese character writing tutor' <<<"$info" || fail "no description"
+# Each package once in Depends, and the synopsis not again as the first line under it.
+dupes=$(tr ',' '\n' <<<"$depends" | awk '{print $1}' | sort | uniq -d)
+[ -z "$dupes" ] || fail "Depends names twice: $dupes"
+[ "$(field Description | sed -n 2p)" != " Chinese character writing tutor" ] ||
+  fail "the synopsis is repeated in the description"
 
 # --- Contents: everything under /usr, the program folder whole, the launcher a relative
 # link into it.
@@ -49,7 +54,8 @@ for f in $lib/vemo_proj $lib/strokes.cdf $lib/strokes-idx.dat $lib/tstrokes.cdf 
          $lib/manual-en.html $lib/manual-zh-Hant.html $lib/manual-zh-Hans.html \
          /usr/bin/vemo-proj /usr/share/applications/com.morvalen.Scrivano.desktop \
          /usr/share/metainfo/com.morvalen.Scrivano.metainfo.xml \
-         /usr/share/doc/vemo-proj/copyright; do
+         /usr/share/doc/vemo-proj/copyright /usr/share/doc/vemo-proj/changelog.gz \
+         /usr/share/man/man1/vemo-proj.1.gz; do
   grep -qx "$f" "$work/files" || fail "missing $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -76,6 +82,16 @@ file -b "$root/usr/share/icons/hicolor/48x48/apps/com.morvalen.Scrivano.png" | g
 copyright="$root/usr/share/doc/vemo-proj/copyright"
 grep -q '^License: Arphic-1999$' "$copyright" || fail "copyright names no Arphic licence"
 grep -q 'ARPHIC PUBLIC LICENSE' "$copyright" || fail "copyright lacks the licence text"
+# The manual page reads without a warning from man.
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
+  "$root/usr/share/man/man1/vemo-proj.1.gz" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "man page: $man_warnings"
+# lintian, where installed, finds nothing to warn of; only the quick zstd compression of
+# this copy is no Debian archive format (the deb target uses xz).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --suppress-tags malformed-deb-archive "$deb" ||
+    fail "lintian"
+fi
 # The program is stripped.
 file -b "$root$lib/vemo_proj" | grep -q 'stripped' && ! file -b "$root$lib/vemo_proj" |
   grep -q 'not stripped' || fail "vemo_proj is not stripped"

@@ -69,6 +69,7 @@ class Home {
     desktop = root_.filePath("Desktop") + u'/';
     applications = root_.filePath("applications") + u'/';
     default_destination = root_.filePath("default") + u'/';
+    QDir().mkpath(desktop);
   }
 
   // A small package of our own beside a copy of the installer's language file.
@@ -160,6 +161,8 @@ class TestInstall : public QObject {
   void fullDiskIsNotComplete_data();
   void fullDiskIsNotComplete();
   void closingWhileUnpackingRecordsNothing();
+  void desktopShortcutOnlyOnADesktopFolder_data();
+  void desktopShortcutOnlyOnADesktopFolder();
 };
 
 void TestInstall::formCreate() {
@@ -551,6 +554,79 @@ void TestInstall::closingWhileUnpackingRecordsNothing() {
   const QString folder = home.path("dest/") + kSubfolder;
   if (QFileInfo::exists(folder + installer::kUninstallList))
     for (const QString& line : uninstall_lines(folder)) QVERIFY(QFileInfo::exists(line));
+}
+
+// The desktop folder is the XDG one (user-dirs.dirs, else ~/Desktop) and gets a shortcut
+// only when it exists and is not the home folder itself; none is ever made, so nothing is
+// left behind by the removal and the program does not take a new folder for its output.
+void TestInstall::desktopShortcutOnlyOnADesktopFolder_data() {
+  QTest::addColumn<QString>("user_dirs");    // the XDG_DESKTOP_DIR line, if any
+  QTest::addColumn<QStringList>("folders");  // made in the home beforehand
+  QTest::addColumn<QString>("shortcut_in");  // the home's folder with the shortcut, if any
+  QTest::newRow("~/Desktop") << QString() << QStringList{"Desktop"} << "Desktop";
+  QTest::newRow("no desktop folder") << QString() << QStringList() << QString();
+  QTest::newRow("user-dirs: ~/Bureau")
+      << R"(XDG_DESKTOP_DIR="$HOME/Bureau")" << QStringList{"Bureau", "Desktop"} << "Bureau";
+  QTest::newRow("user-dirs: ~/Bureau, not made")
+      << R"(XDG_DESKTOP_DIR="$HOME/Bureau")" << QStringList() << QString();
+  QTest::newRow("user-dirs: the home folder")
+      << R"(XDG_DESKTOP_DIR="$HOME/")" << QStringList() << QString();
+}
+
+void TestInstall::desktopShortcutOnlyOnADesktopFolder() {
+  QFETCH(QString, user_dirs);
+  QFETCH(QStringList, folders);
+  QFETCH(QString, shortcut_in);
+  Home home;
+  home.make_installer(kSmallPackage);
+  const QString user_home = home.path("home");
+  const QString config = home.path("config-home");
+  QVERIFY(QDir().mkpath(user_home) && QDir().mkpath(config));
+  for (const QString& folder : folders) QVERIFY(QDir(user_home).mkpath(folder));
+  if (!user_dirs.isEmpty())
+    QVERIFY(
+        write_file(config + "/user-dirs.dirs", "# xdg-user-dirs\n" + user_dirs.toUtf8() + '\n'));
+  const QByteArray old_home = qgetenv("HOME"), old_config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(user_home));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+  const auto restore = qScopeGuard([&] {
+    qputenv("HOME", old_home);
+    if (old_config.isNull())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", old_config);
+  });
+  const QStringList home_before =
+      QDir(user_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+  platform::ScriptedDialogs dialogs;
+  installer::InstallerEnvironment env = installer::system_environment(&dialogs);
+  env.installer_dir = home.installer_dir;
+  env.settings_file = home.settings_file;
+  env.shortcuts.applications_dir = home.applications;
+  env.default_destination = home.default_destination;
+  auto w = std::make_unique<TForm1>(env);
+  w->destination = home.path("dest");
+  QVERIFY(Home::run_install(*w));
+
+  const QString name = text("0") + ".desktop";
+  QVERIFY(QFileInfo::exists(home.applications + kSubfolder + name));
+  QDirIterator everywhere(user_home, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
+  QStringList on_desktop;
+  while (everywhere.hasNext()) on_desktop << QDir(user_home).relativeFilePath(everywhere.next());
+  QCOMPARE(on_desktop,
+           shortcut_in.isEmpty() ? QStringList() : QStringList{shortcut_in + '/' + name});
+  QCOMPARE(dialogs.shown, QStringList{text(shortcut_in.isEmpty() ? "018" : "007")});
+  QCOMPARE(QDir(user_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), home_before);
+
+  platform::ScriptedDialogs removal_dialogs;
+  env.dialogs = &removal_dialogs;
+  auto remover = std::make_unique<TForm1>(env);
+  remover->Button6Click();
+  QCOMPARE(removal_dialogs.shown, QStringList({text("014"), text("016")}));
+  QVERIFY(!QFileInfo::exists(home.applications + kSubfolder + name));
+  QVERIFY(!QFileInfo::exists(user_home + '/' + shortcut_in + '/' + name));
+  QCOMPARE(QDir(user_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), home_before);
 }
 
 QTEST_MAIN(TestInstall)

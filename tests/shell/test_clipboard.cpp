@@ -14,8 +14,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 #include <memory>
 
 #ifdef VEMO_HAVE_XCB
@@ -71,6 +73,108 @@ QString copy_and_wait_for_the_text(TForm1& w, const QString& text) {
   if (read.isEmpty() && !read.wait(5000)) return QStringLiteral("the text was not read");
   return QString();
 }
+
+#ifdef VEMO_HAVE_XCB
+// A clipboard holder on a connection of its own that misbehaves in one of a few ways.
+// Its requests are served from this test's event loop.
+class FakeHolder {
+ public:
+  enum Behaviour {
+    kSilent,    // takes the clipboard and never answers
+    kNoPieces,  // answers "in pieces" (INCR) and sends no piece
+    kOnePiece,  // sends one piece of the text, then nothing
+    kEndless,   // sends piece after piece without end: 山 and 64 KiB of x each time
+  };
+
+  explicit FakeHolder(Behaviour behaviour) : behaviour_(behaviour) {
+    connection_ = xcb_connect(nullptr, nullptr);
+    if (!connection_ || xcb_connection_has_error(connection_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    clipboard_ = atom("CLIPBOARD");
+    incr_ = atom("INCR");
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                  QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { serve(); });
+  }
+  ~FakeHolder() {
+    notifier_.reset();
+    if (connection_) xcb_disconnect(connection_);
+  }
+
+  bool valid() const { return connection_ && !xcb_connection_has_error(connection_); }
+  int pieces_sent() const { return pieces_sent_; }
+
+  void take_clipboard() {
+    xcb_set_selection_owner(connection_, window_, clipboard_, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+  }
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+  }
+
+  void serve() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      const int type = event->response_type & 0x7F;
+      if (type == XCB_SELECTION_REQUEST)
+        answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+      else if (type == XCB_PROPERTY_NOTIFY)
+        next_piece(*reinterpret_cast<xcb_property_notify_event_t*>(event));
+      free(event);
+    }
+  }
+
+  void answer(const xcb_selection_request_event_t& request) {
+    if (behaviour_ == kSilent) return;
+    requestor_ = request.requestor;
+    property_ = request.property;
+    // The requestor's deletion of the property asks for the next piece.
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, requestor_, XCB_CW_EVENT_MASK, &events);
+    const uint32_t size = 8 << 20;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor_, property_, incr_, 32, 1,
+                        &size);
+    xcb_selection_notify_event_t notice{};
+    notice.response_type = XCB_SELECTION_NOTIFY;
+    notice.time = request.time;
+    notice.requestor = request.requestor;
+    notice.selection = request.selection;
+    notice.target = request.target;
+    notice.property = request.property;
+    xcb_send_event(connection_, 0, requestor_, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notice));
+    xcb_flush(connection_);
+  }
+
+  void next_piece(const xcb_property_notify_event_t& notice) {
+    if (notice.window != requestor_ || notice.atom != property_ ||
+        notice.state != XCB_PROPERTY_DELETE || behaviour_ == kNoPieces)
+      return;
+    if (behaviour_ == kOnePiece && pieces_sent_ > 0) return;
+    QByteArray piece(64 * 1024, 'x');
+    if (pieces_sent_ == 0) piece.prepend(u"山"_qs.toUtf8());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor_, property_, XCB_ATOM_STRING,
+                        8, uint32_t(piece.size()), piece.constData());
+    xcb_flush(connection_);
+    ++pieces_sent_;
+  }
+
+  Behaviour behaviour_;
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t window_ = 0, requestor_ = 0;
+  xcb_atom_t clipboard_ = XCB_ATOM_NONE, incr_ = XCB_ATOM_NONE, property_ = XCB_ATOM_NONE;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  int pieces_sent_ = 0;
+};
+#endif
 
 }  // namespace
 
@@ -186,30 +290,65 @@ class TestClipboard : public QObject {
     QVERIFY(!w->strokes_modified);
   }
 
+  // Large copies come in pieces (INCR) from xclip; their first 1 MiB is read, so the first
+  // character is shown when it lies within it.
+  void large_copy_from_other_client_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("shown");
+    const qsizetype bound = platform::ClipboardReader::kMaxTextBytes;
+    QTest::newRow("10 MB beginning with 山")
+        << u"山"_qs.toUtf8().append(QByteArray(10'000'000, 'x')) << u"山"_qs;
+    QTest::newRow("blanks up to just under 1 MiB, then 永")
+        << QByteArray(bound - 3, ' ').append(u"永"_qs.toUtf8()).append(QByteArray(3'000'000, 'x'))
+        << u"永"_qs;
+    QTest::newRow("blanks for 1 MiB, then 永: past the bound")
+        << QByteArray(bound, ' ').append(u"永"_qs.toUtf8()).append(QByteArray(3'000'000, 'x'))
+        << u"好"_qs;
+  }
+
+  void large_copy_from_other_client() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, shown);
+    Home home;
+    auto w = home.start();
+    QCOMPARE(w->current_zi_unicode, u"好"_qs);
+    QSignalSpy read(w->clipboard_reader, &platform::ClipboardReader::text_read);
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    const QString error = run_xclip({"-selection", "clipboard", "-i"}, text, nullptr);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!changed.isEmpty() || changed.wait(10000));
+    QVERIFY2(!read.isEmpty() || read.wait(5000), "the text was not read");
+    const QString got = read.last().at(0).toString();
+    QCOMPARE(got.toUtf8(), text.left(platform::ClipboardReader::kMaxTextBytes));
+    QCOMPARE(w->current_zi_unicode, shown);
+    QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
+  }
+
 #ifdef VEMO_HAVE_XCB
-  // A program that takes the clipboard and never answers a request for its text: the
-  // window asks and goes on at once, nothing changes, and the next copy by a program that
-  // answers is shown.
-  void holder_that_never_answers() {
+  // Holders that fail: one that never answers, one that promises a text in pieces and
+  // sends none or stops after one, and one that sends pieces without end. The window asks
+  // and goes on at once; a failed holder changes nothing, the endless one shows its first
+  // character, and the next copy by a program that answers is shown.
+  void holder_that_fails_data() {
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("never answers") << int(FakeHolder::kSilent) << u"好"_qs;
+    QTest::newRow("pieces promised, none sent") << int(FakeHolder::kNoPieces) << u"好"_qs;
+    QTest::newRow("one piece, then nothing") << int(FakeHolder::kOnePiece) << u"好"_qs;
+    QTest::newRow("pieces without end") << int(FakeHolder::kEndless) << u"山"_qs;
+  }
+
+  void holder_that_fails() {
+    QFETCH(int, behaviour);
+    QFETCH(QString, shown);
     Home home;
     auto w = home.start();
     QVERIFY(w->clipboard_reader && w->clipboard_reader->asks_other_programs());
 
-    xcb_connection_t* holder = xcb_connect(nullptr, nullptr);
-    QVERIFY(holder && !xcb_connection_has_error(holder));
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(holder)).data;
-    const xcb_window_t window = xcb_generate_id(holder);
-    xcb_create_window(holder, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(holder, xcb_intern_atom(holder, 0, 9, "CLIPBOARD"), nullptr);
-    QVERIFY(atom);
-    const xcb_atom_t clipboard = atom->atom;
-    free(atom);
-
+    FakeHolder holder{FakeHolder::Behaviour(behaviour)};
+    QVERIFY(holder.valid());
     QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
-    xcb_set_selection_owner(holder, window, clipboard, XCB_CURRENT_TIME);
-    xcb_flush(holder);
+    holder.take_clipboard();
     // The window's own handler runs first; a handler that waited for the holder would
     // keep this notice from arriving in time.
     QVERIFY(changed.wait(5000));
@@ -218,14 +357,15 @@ class TestClipboard : public QObject {
     w->clipboard_changed();
     QVERIFY2(handler.elapsed() < 200, qPrintable(QString::number(handler.elapsed())));
 
-    QTest::qWait(3 * platform::ClipboardReader::kWaitMs);
-    QCOMPARE(w->current_zi_unicode, u"好"_qs);
+    QTest::qWait(platform::ClipboardReader::kPiecesLimitMs +
+                 3 * platform::ClipboardReader::kWaitMs);
+    QCOMPARE(w->current_zi_unicode, shown);
     QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
+    if (behaviour == FakeHolder::kEndless) QVERIFY(holder.pieces_sent() > 1);
 
     const QString error = copy_and_wait_for_the_text(*w, u"永"_qs);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(w->current_zi_unicode, u"永"_qs);
-    xcb_disconnect(holder);
   }
 #endif
 };
