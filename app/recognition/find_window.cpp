@@ -134,6 +134,9 @@ FindWindow::FindWindow(LangText lang_text, QWidget* parent)
   clear_ = new QPushButton(this);
   status_ = new QLabel(this);
   status_->setWordWrap(true);
+  // Room for the longest message, so that the box does not move when the text changes.
+  status_->setMinimumHeight(status_->fontMetrics().lineSpacing() * 3);
+  status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   auto* row = new QGridLayout;
   QFont big = font();
