@@ -30,6 +30,9 @@
 #include <memory>
 #include <vector>
 
+namespace recognition {
+class FindWindow;
+}  // namespace recognition
 namespace practice {
 class PracticePad;
 struct AttemptSummary;
@@ -250,6 +253,14 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QAction *practice_entry = nullptr, *review_entry = nullptr, *strict_entry = nullptr,
           *normal_entry = nullptr, *lenient_entry = nullptr, *step_back_entry = nullptr,
           *step_forward_entry = nullptr, *step_first_entry = nullptr, *step_last_entry = nullptr;
+
+  // --- Find by drawing (find_commands.cpp) ---
+  void build_find_menus();
+  void apply_find_texts();
+  void find_by_drawing_click();  // opens the window, reading the handwriting data first
+  QString recognizer_path() const { return program_dir + QStringLiteral("recognizer.dat"); }
+  QPointer<recognition::FindWindow> find_window;
+  QAction* find_entry = nullptr;
 
   // Display switches and the switches the player reads
   bool show_nine_grid = true, show_pencil = true, show_flash_bar_on = true;

@@ -175,6 +175,29 @@ def shell_files(conf):
     save("palette", "hex", b"$00FF00\r\n0x0000ff\r\n  255  \r\n-1")
 
 
+def recognizer(program):
+    """The real handwriting data cut to its first characters, and a character of each size."""
+    data = read(os.path.join(program, "recognizer.dat"))
+    magic, points, count = data[:8], *struct.unpack("<II", data[8:16])
+
+    def sealed(body):
+        return body + struct.pack("<I", zlib.crc32(body))
+
+    at, records = 16, []
+    for _ in range(min(count, 40)):
+        n = data[at]
+        strokes = data[at + 1 + n]
+        size = 2 + n + strokes * 2 * points
+        records.append(data[at:at + size])
+        at += size
+    head = lambda k: magic + struct.pack("<II", points, k)
+    save("recognizer", "first-40", sealed(head(len(records)) + b"".join(records)))
+    save("recognizer", "one", sealed(head(1) + records[0]))
+    longest = max(records, key=lambda r: r[1 + r[0]])
+    save("recognizer", "longest-of-40", sealed(head(1) + longest))
+    save("recognizer", "empty", sealed(head(0)))
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
@@ -184,6 +207,7 @@ def main():
     kai(program)
     package(installer)
     shell_files(conf)
+    recognizer(program)
 
 
 if __name__ == "__main__":
