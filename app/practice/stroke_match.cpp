@@ -143,10 +143,29 @@ std::vector<Corner> model_corners(const Polyline& model, double box, const Match
   std::vector<std::size_t> kept{0};
   simplify(model, 0, model.size() - 1, box / 50, kept);
   kept.push_back(model.size() - 1);
+  // Distance along the model to each point, to look a little way either side of a vertex.
+  std::vector<double> along(model.size(), 0);
+  for (std::size_t i = 1; i < model.size(); ++i)
+    along[i] = along[i - 1] + distance(model[i - 1], model[i]);
+  auto point_at = [&](double s) {
+    const std::size_t k =
+        std::size_t(std::lower_bound(along.begin(), along.end(), s) - along.begin());
+    return model[std::min(k, model.size() - 1)];
+  };
   for (std::size_t i = 1; i + 1 < kept.size(); ++i) {
     const MatchPoint at = model[kept[i]];
     const double miss = segment_distance(at, model[kept[i - 1]], model[kept[i + 1]]);
-    if (miss >= t.corner * box) corners.push_back({at, std::max(miss / 2, t.corner_floor * box)});
+    if (miss < t.corner * box) continue;
+    // A corner turns within a few pixels; a curve (the foot of a 撇) turns gradually, and a
+    // line straighter than the model's curve is still the stroke.
+    const double s = along[kept[i]];
+    const double reach =
+        std::min({t.corner_sharpness * box, s - along[kept[i - 1]], along[kept[i + 1]] - s}) / 2;
+    const MatchPoint before = point_at(s - reach), after = point_at(s + reach);
+    if (angle_between({at.x - before.x, at.y - before.y}, {after.x - at.x, after.y - at.y}) <
+        t.corner_degrees)
+      continue;
+    corners.push_back({at, std::max(miss / 2, t.corner_floor * box)});
   }
   return corners;
 }

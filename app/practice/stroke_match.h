@@ -37,6 +37,9 @@ struct MatchTolerances {
   // corner within half that distance, or within `corner_floor` of the box.
   double corner = 0.06;
   double corner_floor = 0.03;
+  // A corner turns by at least this many degrees within `corner_sharpness` of the box.
+  double corner_degrees = 45;
+  double corner_sharpness = 0.1;
 };
 
 struct MatchSettings {

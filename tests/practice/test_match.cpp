@@ -92,6 +92,16 @@ Polyline turned(Polyline l) {
 const std::vector<Polyline> kDownThenUp = {dense({100, 60}, {100, 80}),
                                            dense({104, 84}, {104, 62})};
 
+// The 撇 of 女 in 好 from the real database: down, then curving away to the left; and a
+// stroke drawn in its place as one straight line, as learners draw it.
+const std::vector<Polyline> kCurvedFall = {Polyline{
+    {79.2, 70.8},  {81.7, 74.2},  {84.2, 76.7},  {85, 80},      {84.2, 83.3},  {83.3, 86.7},
+    {81.7, 90},    {80.8, 93.3},  {80.8, 96.7},  {80, 100},     {79.2, 103.3}, {78.3, 106.7},
+    {76.7, 110},   {75, 113.3},   {73.3, 116.7}, {71.7, 120},   {70, 123.3},   {67.5, 126.7},
+    {65.8, 130},   {62.5, 132.5}, {59.2, 135.8}, {55.8, 138.3}, {52.5, 141.7}, {49.2, 144.2},
+    {45.8, 145.8}, {42.5, 147.5}, {39.2, 149.2}, {35.8, 150}}};
+const Polyline kStraightFall = dense({81.7, 69.2}, {35, 145.8});
+
 // A loop whose ends nearly meet, and a tiny tick.
 Polyline loop() {
   Polyline out;
@@ -229,6 +239,10 @@ class TestMatch : public QObject {
     QTest::newRow("bent: drawn straight, lenient")
         << kMouth << 1 << dense({60, 60}, {100, 95}) << 1.5 << StrokeCheck::kMissed
         << Verdict::kTurnMissed << -1;
+    // A curve is no corner: the 撇 drawn straight is still the stroke.
+    QTest::newRow("curved stroke drawn straight")
+        << kCurvedFall << 0 << wobble(kStraightFall, 3) << 1.0 << StrokeCheck::kAccepted
+        << Verdict::kAccepted << 0;
     // Backwards is judged before the order, even when the stroke fits a later one.
     QTest::newRow("short backwards beside a later stroke")
         << kDownThenUp << 0 << reversed(kDownThenUp[0]) << 1.0 << StrokeCheck::kMissed
