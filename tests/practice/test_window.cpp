@@ -79,6 +79,12 @@ int pixels_of(const QImage& picture, uint32_t colour) {
   return count;
 }
 
+bool shown_and_active(QWidget* window) {
+  window->show();
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
 class Home : public LinkedProgramHome {
  public:
   Home() : LinkedProgramHome(false) {}
@@ -88,6 +94,12 @@ class Home : public LinkedProgramHome {
   std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs) const {
     auto w = std::make_unique<TForm1>(environment(dialogs));
     w->pick_colour(kGreen, false);
+    return w;
+  }
+  // Started with practice on.
+  std::unique_ptr<TForm1> practising(platform::ScriptedDialogs& dialogs) const {
+    auto w = start(dialogs);
+    w->practice_entry->trigger();
     return w;
   }
 };
@@ -155,9 +167,8 @@ class TestPracticePad : public QObject {
   void stroke_drawn_backwards_is_one_miss() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
+    auto w = home.practising(dialogs);
     TAnimationPlayer* player = w->pad_player;
-    w->practice_entry->trigger();
     PracticePad* pad = w->practice_pad;
     const auto medians = pad->session().character().medians;
     QSignalSpy finished(pad, &PracticePad::attempt_finished);
@@ -182,9 +193,8 @@ class TestPracticePad : public QObject {
   void three_misses_flash_the_hint() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
+    auto w = home.practising(dialogs);
     TAnimationPlayer* player = w->pad_player;
-    w->practice_entry->trigger();
     PracticePad* pad = w->practice_pad;
     const auto medians = pad->session().character().medians;
     draw(player, medians[0]);
@@ -229,8 +239,7 @@ class TestPracticePad : public QObject {
     QFETCH(QString, how);
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
-    w->practice_entry->trigger();
+    auto w = home.practising(dialogs);
     draw(w->pad_player, w->practice_pad->session().character().medians[0]);
     const QString big = QStringLiteral("大");
     if (how == u"copy")
@@ -254,8 +263,7 @@ class TestPracticePad : public QObject {
   void magnify_keeps_the_attempt() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
-    w->practice_entry->trigger();
+    auto w = home.practising(dialogs);
     auto medians = w->practice_pad->session().character().medians;
     draw(w->pad_player, medians[0]);
     draw(w->pad_player, reversed(medians[1]));
@@ -290,9 +298,8 @@ class TestPracticePad : public QObject {
   void summary_stays_inside_the_pad() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
+    auto w = home.practising(dialogs);
     TAnimationPlayer* player = w->pad_player;
-    w->practice_entry->trigger();
     PracticePad* pad = w->practice_pad;
     pad->summary_ms = 60000;
     const auto medians = pad->session().character().medians;
@@ -331,8 +338,7 @@ class TestPracticePad : public QObject {
   void play_or_new_character_ends_the_attempt() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
-    w->practice_entry->trigger();
+    auto w = home.practising(dialogs);
     const auto medians = w->practice_pad->session().character().medians;
     draw(w->pad_player, medians[0]);
 
@@ -403,9 +409,7 @@ class TestPracticePad : public QObject {
     Home home;
     platform::ScriptedDialogs dialogs;
     auto w = home.start(dialogs);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(shown_and_active(w.get()));
     for (QChar key : keys) {
       const Qt::Key k = key == u'R'   ? Qt::Key_Right
                         : key == u'L' ? Qt::Key_Left
@@ -438,9 +442,7 @@ class TestPracticePad : public QObject {
     Home home;
     platform::ScriptedDialogs dialogs;
     auto w = home.start(dialogs);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(shown_and_active(w.get()));
     QWidget* target = focus == u"TrackBar1"        ? static_cast<QWidget*>(w->TrackBar1)
                       : focus == u"TrackBar2"      ? static_cast<QWidget*>(w->TrackBar2)
                       : focus == u"replay"         ? static_cast<QWidget*>(w->replay_button)
