@@ -63,25 +63,110 @@ void show_on_pad(TAnimationPlayer& player, const QImage& base, const QImage& ink
   player.show_control_picture();
 }
 
+namespace {
+
+// The lines of the text, each broken at spaces (or, in a word too long for a line, between
+// characters) so that none is wider than `width`.
+QStringList wrapped(const platform::Canvas& canvas, const QString& text, int width) {
+  QStringList out;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    auto put = [&](const QString& piece) {
+      const QString joined = line.isEmpty() ? piece : line + QLatin1Char(' ') + piece;
+      if (line.isEmpty() || canvas.text_width(joined) <= width) {
+        line = joined;
+        return;
+      }
+      out << line;
+      line = piece;
+    };
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (canvas.text_width(word) <= width) {
+        put(word);
+        continue;
+      }
+      // Too long for any line: as many characters as fit, line by line.
+      QString part;
+      for (QChar c : word) {
+        if (!part.isEmpty() && canvas.text_width(part + c) > width) {
+          put(part);
+          out << line;
+          line.clear();
+          part.clear();
+        }
+        part += c;
+      }
+      put(part);
+    }
+    out << line;
+  }
+  return out;
+}
+
+// Pixels of the rectangle where the control picture shows something over the base: the
+// character's ink, the grey base, strokes being drawn.
+int ink_under(const QImage& shown, const QImage& base, const QRect& area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(base.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) count += a[x] != b[x];
+  }
+  return count;
+}
+
+}  // namespace
+
 void draw_caption(TAnimationPlayer& player, const QString& text) {
   platform::Canvas& canvas = player.control_canvas;
-  const QStringList lines = text.split(QLatin1Char('\n'));
+  const QImage& shown = player.control_picture;
+  const int inset = 2;
+  const int room_x = shown.width() - 2 * inset - 2 * kCaptionMargin;
+  const int room_y = shown.height() - 2 * inset - 2 * kCaptionMargin;
+  if (room_x <= 0 || room_y <= 0) return;
+  // Wrapped to the pad's width; on a pad too small for it at the usual size, smaller.
   QFont font = canvas.font;
-  font.setPointSize(std::max(8, player.box_width / 25));
-  canvas.font = font;
+  QStringList lines;
   int width = 0, height = 0;
-  for (const QString& line : lines) {
-    width = std::max(width, canvas.text_width(line));
-    height += canvas.text_height(line);
+  for (int size = std::max(8, player.box_width / 25);; --size) {
+    font.setPointSize(size);
+    canvas.font = font;
+    lines = wrapped(canvas, text, room_x);
+    width = height = 0;
+    for (const QString& line : lines) {
+      width = std::max(width, canvas.text_width(line));
+      height += canvas.text_height(line);
+    }
+    if (height <= room_y || size <= 6) break;
   }
-  const int left = 2, top = 2;
+  width = std::min(width, room_x);
+  height = std::min(height, room_y);
+  // In the corner where it hides the least of the character; the top left when none is
+  // better.
+  const int box_w = width + 2 * kCaptionMargin, box_h = height + 2 * kCaptionMargin;
+  const bool comparable = shown.size() == player.base_picture.size() &&
+                          shown.format() == player.base_picture.format() && shown.depth() == 32;
+  QRect box(inset, inset, box_w, box_h);
+  int least = comparable ? ink_under(shown, player.base_picture, box) : 0;
+  for (const QPoint corner :
+       {QPoint(shown.width() - inset - box_w, inset), QPoint(inset, shown.height() - inset - box_h),
+        QPoint(shown.width() - inset - box_w, shown.height() - inset - box_h)}) {
+    if (!comparable || least == 0) break;
+    const QRect there(corner, box.size());
+    const int covered = ink_under(shown, player.base_picture, there);
+    if (covered < least) {
+      least = covered;
+      box = there;
+    }
+  }
   canvas.pen = {1, kCaptionFrame};
   canvas.brush = {0xFFFFFF, platform::BrushStyle::kSolid};
-  canvas.rectangle(left, top, left + width + 2 * kCaptionMargin, top + height + 2 * kCaptionMargin);
+  canvas.rectangle(box.left(), box.top(), box.left() + box_w, box.top() + box_h);
   canvas.font_colour = 0x000000;
-  int y = top + kCaptionMargin;
+  int y = box.top() + kCaptionMargin;
   for (const QString& line : lines) {
-    canvas.text_out(left + kCaptionMargin, y, line);
+    if (y + canvas.text_height(line) > box.bottom() + 1 - kCaptionMargin) break;
+    canvas.text_out(box.left() + kCaptionMargin, y, line);
     y += canvas.text_height(line);
   }
   player.show_control_picture();

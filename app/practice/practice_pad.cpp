@@ -41,6 +41,15 @@ void PracticePad::refresh() {
   show_state();
 }
 
+void PracticePad::resume(const AttemptProgress& progress) {
+  if (!player_ || !session_->resume(progress)) return;
+  if (session_->finished()) {
+    done_ = true;
+    summary_timer.start(summary_ms);
+  }
+  refresh();
+}
+
 int PracticePad::ink_width() const {
   return std::max(3, int(std::lround(5 * player_->pen_scale)));
 }

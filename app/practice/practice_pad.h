@@ -29,6 +29,11 @@ class PracticePad : public QObject {
   // Shows the attempt again after the pad was drawn over (a switch of the grid or the grey
   // base): the base is made anew, the strokes drawn so far stay.
   void refresh();
+  // Takes up an attempt begun on another pad with the same strokes (before Magnify): the
+  // strokes accepted there show here, at this pad's scale, and the misses still count. An
+  // attempt that had finished shows its summary again and then asks for the play; it is
+  // not reported a second time.
+  void resume(const AttemptProgress& progress);
   // The text shown in the pad's corner: "right stroke, wrong order", or empty.
   const QString& notice() const { return notice_; }
   TAnimationPlayer* player() const { return player_; }

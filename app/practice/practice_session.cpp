@@ -77,6 +77,14 @@ PracticeSession::Step PracticeSession::submit(const Polyline& drawn) {
   return step;
 }
 
+bool PracticeSession::resume(const AttemptProgress& progress) {
+  if (progress.misses.size() != misses_.size() || progress.expected > misses_.size()) return false;
+  expected_ = progress.expected;
+  misses_ = progress.misses;
+  order_errors_ = progress.order_errors;
+  return true;
+}
+
 int PracticeSession::strokes_shown() const {
   if (expected_ == 0) return 0;
   return character_.shown_after[expected_ - 1];

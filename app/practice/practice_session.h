@@ -37,6 +37,13 @@ struct AttemptSummary {
 QString summary_text(const AttemptSummary& summary,
                      const std::function<QString(const QString&)>& lang_text);
 
+// How far an attempt has come: what carries over when the pad is made anew at another size.
+struct AttemptProgress {
+  std::size_t expected = 0;
+  std::vector<int> misses;
+  int order_errors = 0;
+};
+
 class PracticeSession {
  public:
   PracticeSession(PracticeCharacter character, MatchSettings settings);
@@ -55,6 +62,10 @@ class PracticeSession {
   int strokes_shown() const;
   const PracticeCharacter& character() const { return character_; }
   AttemptSummary summary() const;
+  AttemptProgress progress() const { return {expected_, misses_, order_errors_}; }
+  // Takes up an attempt made on the same strokes (at another scale); false, and nothing
+  // changed, when the stroke count differs.
+  bool resume(const AttemptProgress& progress);
 
   static constexpr int kMissesBeforeHint = 3;
 

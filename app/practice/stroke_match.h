@@ -1,7 +1,8 @@
 #pragma once
 // Checking a stroke the learner drew against the model strokes of a character. Plain C++:
-// points are in the pad's pixels, tolerances are fractions of the character box, so the
-// same check works at every pad size.
+// points are in the pad's pixels, tolerances are fractions of the character box and of the
+// model stroke's own length, so the same check works at every pad size and a short stroke
+// is held to its own size.
 
 #include <cstddef>
 #include <vector>
@@ -14,12 +15,31 @@ struct MatchPoint {
 };
 using Polyline = std::vector<MatchPoint>;
 
-// How far a stroke may stray, as fractions of the box side, before the leniency factor.
+// How far a stroke may stray, before the leniency factor. The ends and the course may stray
+// by a share of the model stroke's length, no more than a share of the box (what a long
+// stroke gets) and no less than the floor (what a steady hand's drift needs).
 struct MatchTolerances {
-  double ends = 0.14;       // start and end points
-  double shape = 0.16;      // discrete Fréchet distance of the resampled strokes
-  double click = 0.02;      // a drawn path shorter than this is a click, not a stroke
-  double direction = 0.05;  // the direction is checked on model strokes at least this long
+  double ends = 0.14;             // start and end points: at most this share of the box,
+  double ends_of_stroke = 0.3;    // and at most this share of the stroke's length
+  double shape = 0.16;            // discrete Fréchet distance of the resampled strokes,
+  double shape_of_stroke = 0.35;  // likewise
+  double floor = 0.05;            // share of the box below which neither goes
+  double click = 0.02;            // a drawn path shorter than this is a click, not a stroke
+  double direction = 0.05;        // the direction is checked on model strokes at least this long
+  // The line from start to end may point this many degrees away from the model's, plus the
+  // angle a drift of `heading_drift` of the box makes over the model's line; checked where
+  // that line is at least `heading_line` of the box and half the stroke's length.
+  double heading_degrees = 40;
+  double heading_drift = 0.03;
+  double heading_line = 0.04;
+  // A turn of the model (横折, 竖折折钩, 阝) is checked when a straight line in its place
+  // would pass its corner by at least this share of the box. The drawn stroke must pass the
+  // corner within half that distance, or within `corner_floor` of the box.
+  double corner = 0.06;
+  double corner_floor = 0.03;
+  // A corner turns by at least this many degrees within `corner_sharpness` of the box.
+  double corner_degrees = 45;
+  double corner_sharpness = 0.1;
 };
 
 struct MatchSettings {
@@ -31,17 +51,19 @@ struct MatchSettings {
 
 enum class Verdict {
   kAccepted,
-  kClick,     // no real movement: not a stroke at all
-  kStartFar,  // starts away from the model's start
-  kEndFar,    // ends away from the model's end
-  kReversed,  // runs the other way
-  kShapeFar,  // strays from the model's course
+  kClick,       // no real movement: not a stroke at all
+  kStartFar,    // starts away from the model's start
+  kEndFar,      // ends away from the model's end
+  kReversed,    // runs the other way
+  kShapeFar,    // strays from the model's course, or points another way
+  kTurnMissed,  // cuts a corner where the model turns
 };
 
 struct StrokeMatch {
   Verdict verdict = Verdict::kShapeFar;
   // Fréchet distance in pixels (the closer, the better the match); for a stroke refused by
-  // its start or end, only the larger distance of the ends, which is no more than it.
+  // its start or end, only the larger distance of the ends, which is no more than it; for a
+  // stroke drawn backwards, the distance to the reversed model.
   double distance = 0;
   bool accepted() const { return verdict == Verdict::kAccepted; }
 };
@@ -56,6 +78,14 @@ Polyline resample(const Polyline& line, int n);
 // Discrete Fréchet distance: the shortest leash with which two walkers can each go along
 // their own points in order, never stepping back.
 double discrete_frechet(const Polyline& a, const Polyline& b);
+
+// The corners of a model stroke that are checked, with how near the drawn stroke must pass
+// each before the leniency factor.
+struct Corner {
+  MatchPoint at;
+  double reach = 0;
+};
+std::vector<Corner> model_corners(const Polyline& model, double box, const MatchTolerances& t);
 
 // The drawn stroke against one model stroke.
 StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
@@ -76,6 +106,8 @@ struct StrokeCheck {
 
 // A stroke that fits the expected one is still taken for a later stroke when it follows
 // that one more closely: strokes lying side by side are told apart by which fits better.
+// The direction comes before the order: the expected stroke drawn backwards is a miss even
+// where it also fits a later stroke, unless it follows that one more closely.
 StrokeCheck check_stroke(const Polyline& drawn, const std::vector<Polyline>& models,
                          std::size_t expected, const MatchSettings& settings);
 

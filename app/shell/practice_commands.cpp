@@ -8,10 +8,8 @@
 #include "practice/practice_pad.h"
 #include "practice/practice_settings.h"
 
-#include <QAbstractSlider>
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QDateTime>
 #include <QMenu>
 #include <QStringList>
@@ -47,7 +45,7 @@ void TForm1::build_practice_menus() {
   review_entry = add_entry(N1, "review1", QStringLiteral("溫習"), Qt::Key_F7);
 
   // The pad's pop-up menu: stepping, practice and review, with the keys working anywhere
-  // in the window (the input field keeps its own arrow keys).
+  // in the window: only the input field, while it is being edited, keeps its own keys.
   step_menu = new QMenu(QStringLiteral("逐筆顯示"), PopupMenu1);
   step_menu->setObjectName("step1");
   step_back_entry = add_entry(step_menu, "stepback1", QStringLiteral("上一筆"), Qt::Key_Left);
@@ -232,14 +230,6 @@ void TForm1::review_click() {
 // --- Stepping ---
 
 void TForm1::step_strokes(Step step) {
-  // A slider with the keyboard focus keeps its keys.
-  if (auto* slider = qobject_cast<QAbstractSlider*>(QApplication::focusWidget())) {
-    const QAbstractSlider::SliderAction actions[] = {
-        QAbstractSlider::SliderSingleStepSub, QAbstractSlider::SliderSingleStepAdd,
-        QAbstractSlider::SliderToMinimum, QAbstractSlider::SliderToMaximum};
-    slider->triggerAction(actions[int(step)]);
-    return;
-  }
   if (!pad_player || practice_on) return;
   const TLineList strokes = practice::played_strokes(*pad_player);
   const int n = strokes.stroke_count();

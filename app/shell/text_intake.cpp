@@ -49,6 +49,9 @@ void TForm1::TextCopyDetected(const QString& text) {
     current_zi_unicode = c;
     show_ani_writing();
     if (pad_player) pad_player->rebuild_strokes();
+    // The rebuild drew the character in full: while practising, the blank practice view of
+    // the new character shows instead.
+    practice_redraw();
     if (zi_inputfield1) zi_inputfield1->setText(c);
   } catch (const std::exception& e) {
     dialogs().error(QStringLiteral("錯誤 ") + QString::fromLocal8Bit(e.what()));

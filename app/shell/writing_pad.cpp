@@ -10,6 +10,7 @@
 #include "chardata/wrtfile.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
+#include "practice/practice_pad.h"
 #include "shell/palette_file.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -223,8 +225,14 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
     zi_inputfield1 = new QLineEdit(Panel1);
     zi_inputfield1->setObjectName("zi_inputfield1");
     zi_inputfield1->installEventFilter(this);
-    connect(zi_inputfield1, &QLineEdit::returnPressed, this,
-            [this] { receive_text(zi_inputfield1->text(), TextSource::kField); });
+    // The field keeps the arrow keys only while it is being edited: it takes the focus by
+    // a click alone, and gives it back to the pad once Return has shown its text, so that
+    // the step keys work again.
+    zi_inputfield1->setFocusPolicy(Qt::ClickFocus);
+    connect(zi_inputfield1, &QLineEdit::returnPressed, this, [this] {
+      focus_pad();
+      receive_text(zi_inputfield1->text(), TextSource::kField);
+    });
   }
 
   // The button row: each button's picture, hint and click, bound to the new player only.
@@ -487,13 +495,19 @@ void TForm1::magnify_click() {
     w->show();
   for (const PadButton& b : kPadButtons) (this->*b.field)->show();
 
-  // Show the character again at the new size; a play under way starts again.
+  // Show the character again at the new size; a play under way starts again, an attempt
+  // at practice goes on where it was.
   const bool was_playing = pad_player->playing;
+  std::optional<practice::AttemptProgress> attempt;
+  if (practice_on && practice_pad) attempt = practice_pad->session().progress();
   pad_player->stop_playback();
   show_ani_writing();
   if (!pad_player) return;
   pad_player->rebuild_strokes();
-  practice_redraw();
+  if (attempt && practice_on && practice_pad)
+    practice_pad->resume(*attempt);
+  else
+    practice_redraw();
   if (was_playing) pad_player->refresh_playback();
 }
 

@@ -1,6 +1,8 @@
 // The stroke check on small fixture characters: resampling, the Fréchet distance, and what
 // becomes of the model itself, a wobbled, reversed, shifted or shrunken copy, the next
-// stroke, strokes side by side, a loop drawn backwards, a dot and a click.
+// stroke, strokes side by side, a loop drawn backwards, a dot and a click; short strokes
+// turned or moved, a bent stroke drawn straight, a short stroke drawn backwards beside a
+// later one.
 
 #include "practice/stroke_match.h"
 
@@ -65,6 +67,40 @@ const std::vector<Polyline> kTree = {
 
 // Two horizontals 20 pixels apart: each is within the tolerance of the other.
 const std::vector<Polyline> kClosePair = {dense({50, 90}, {150, 90}), dense({50, 110}, {150, 110})};
+
+// Like 口, small: a short vertical, a 横折 (across, then down) and the bottom.
+const std::vector<Polyline> kMouth = {
+    dense({60, 60}, {60, 95}),
+    [] {
+      Polyline l = dense({60, 60}, {100, 60});
+      const Polyline down = dense({100, 60}, {100, 95});
+      l.insert(l.end(), down.begin() + 1, down.end());
+      return l;
+    }(),
+    dense({60, 95}, {100, 95}),
+};
+
+// Turned by 90° about the middle of its ends.
+Polyline turned(Polyline l) {
+  const double cx = (l.front().x + l.back().x) / 2, cy = (l.front().y + l.back().y) / 2;
+  for (MatchPoint& p : l) p = {cx - (p.y - cy), cy + (p.x - cx)};
+  return l;
+}
+
+// A short stroke down, and beside it a later one that rises: the first drawn backwards
+// follows the second.
+const std::vector<Polyline> kDownThenUp = {dense({100, 60}, {100, 80}),
+                                           dense({104, 84}, {104, 62})};
+
+// The 撇 of 女 in 好 from the real database: down, then curving away to the left; and a
+// stroke drawn in its place as one straight line, as learners draw it.
+const std::vector<Polyline> kCurvedFall = {Polyline{
+    {79.2, 70.8},  {81.7, 74.2},  {84.2, 76.7},  {85, 80},      {84.2, 83.3},  {83.3, 86.7},
+    {81.7, 90},    {80.8, 93.3},  {80.8, 96.7},  {80, 100},     {79.2, 103.3}, {78.3, 106.7},
+    {76.7, 110},   {75, 113.3},   {73.3, 116.7}, {71.7, 120},   {70, 123.3},   {67.5, 126.7},
+    {65.8, 130},   {62.5, 132.5}, {59.2, 135.8}, {55.8, 138.3}, {52.5, 141.7}, {49.2, 144.2},
+    {45.8, 145.8}, {42.5, 147.5}, {39.2, 149.2}, {35.8, 150}}};
+const Polyline kStraightFall = dense({81.7, 69.2}, {35, 145.8});
 
 // A loop whose ends nearly meet, and a tiny tick.
 Polyline loop() {
@@ -177,6 +213,43 @@ class TestMatch : public QObject {
                                         << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
     QTest::newRow("20 px off, strict")
         << kTree << 0 << moved(h, 0, 20) << 0.7 << StrokeCheck::kMissed << Verdict::kStartFar << -1;
+    // A short stroke is held to its own size: what is a careful hand for a long stroke is
+    // another place for a short one; a floor leaves room for a hand's drift.
+    const Polyline& v = kMouth[0];
+    QTest::newRow("short: wobbled by 3 px")
+        << kMouth << 0 << wobble(v, 3) << 1.0 << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
+    QTest::newRow("short: 8 px off") << kMouth << 0 << moved(v, 8, 0) << 1.0
+                                     << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
+    QTest::newRow("short: 13 px off") << kMouth << 0 << moved(v, 13, 0) << 1.0
+                                      << StrokeCheck::kMissed << Verdict::kStartFar << -1;
+    QTest::newRow("short: 13 px off, lenient") << kMouth << 0 << moved(v, 13, 0) << 1.5
+                                               << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
+    QTest::newRow("short: turned 90°") << kMouth << 0 << turned(wobble(v, 3)) << 1.0
+                                       << StrokeCheck::kMissed << Verdict::kStartFar << -1;
+    // A bent stroke must turn where the model turns.
+    const Polyline& bent = kMouth[1];
+    QTest::newRow("bent: wobbled") << kMouth << 1 << wobble(bent, 3) << 1.0
+                                   << StrokeCheck::kAccepted << Verdict::kAccepted << 1;
+    QTest::newRow("bent: corner rounded")
+        << kMouth << 1 << line({{60, 60}, {90, 60}, {97, 63}, {100, 70}, {100, 95}}) << 1.0
+        << StrokeCheck::kAccepted << Verdict::kAccepted << 1;
+    QTest::newRow("bent: drawn straight")
+        << kMouth << 1 << wobble(dense({60, 60}, {100, 95}), 3) << 1.0 << StrokeCheck::kMissed
+        << Verdict::kTurnMissed << -1;
+    QTest::newRow("bent: drawn straight, lenient")
+        << kMouth << 1 << dense({60, 60}, {100, 95}) << 1.5 << StrokeCheck::kMissed
+        << Verdict::kTurnMissed << -1;
+    // A curve is no corner: the 撇 drawn straight is still the stroke.
+    QTest::newRow("curved stroke drawn straight")
+        << kCurvedFall << 0 << wobble(kStraightFall, 3) << 1.0 << StrokeCheck::kAccepted
+        << Verdict::kAccepted << 0;
+    // Backwards is judged before the order, even when the stroke fits a later one.
+    QTest::newRow("short backwards beside a later stroke")
+        << kDownThenUp << 0 << reversed(kDownThenUp[0]) << 1.0 << StrokeCheck::kMissed
+        << Verdict::kReversed << -1;
+    QTest::newRow("that later stroke itself, too early")
+        << kDownThenUp << 0 << kDownThenUp[1] << 1.0 << StrokeCheck::kWrongOrder
+        << Verdict::kReversed << 1;
   }
   void check() {
     QFETCH(std::vector<Polyline>, models);

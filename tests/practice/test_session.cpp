@@ -1,5 +1,6 @@
 // An attempt played through without a pad: which strokes are practised, misses, order
-// errors and the hint counted per stroke, and the summary.
+// errors and the hint counted per stroke, the summary, and an attempt taken up at another
+// scale.
 
 #include "chardata/playback_expansion.h"
 #include "practice/practice_session.h"
@@ -133,6 +134,38 @@ class TestSession : public QObject {
     QCOMPARE(session.strokes_shown(), 2);
     for (std::size_t i = 1; i < 4; ++i) session.submit(c.medians[i]);
     QCOMPARE(session.strokes_shown(), 5);
+  }
+
+  void attempt_taken_up_at_twice_the_size() {
+    const PracticeCharacter small = tree();
+    PracticeSession before(small, MatchSettings{});
+    before.submit(small.medians[0]);
+    before.submit(small.medians[2]);  // too early
+    Polyline backwards = small.medians[1];
+    std::reverse(backwards.begin(), backwards.end());
+    before.submit(backwards);
+
+    PracticeCharacter big = small;
+    for (Polyline& median : big.medians)
+      for (MatchPoint& p : median) p = {2 * p.x, 2 * p.y};
+    MatchSettings at_400;
+    at_400.box = 400;
+    PracticeSession after(big, at_400);
+    QVERIFY(after.resume(before.progress()));
+    QCOMPARE(after.expected(), std::size_t(1));
+    QCOMPARE(after.strokes_shown(), 1);
+    // The next stroke at the new size is right, and the misses so far still count.
+    QCOMPARE(after.submit(big.medians[1]).check.outcome, StrokeCheck::kAccepted);
+    QCOMPARE(after.summary().misses, (std::vector<int>{0, 2, 0, 0}));
+    QCOMPARE(after.summary().order_errors, 1);
+
+    // Another character's attempt is not taken up.
+    PracticeCharacter other = tree();
+    other.medians.pop_back();
+    other.shown_after.pop_back();
+    PracticeSession unrelated(other, MatchSettings{});
+    QVERIFY(!unrelated.resume(before.progress()));
+    QCOMPARE(unrelated.expected(), std::size_t(0));
   }
 
   void summary_lists_misses_per_stroke() {

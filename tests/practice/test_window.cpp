@@ -1,6 +1,7 @@
 // Practice and stepping in the main window on the real database: a whole attempt drawn with
 // the mouse, a stroke drawn backwards, the hint after three misses, a play or a new
-// character during an attempt, a user-defined character, stepping through the strokes, the
+// character during an attempt, Magnify during an attempt, the summary on the pad, a
+// user-defined character, stepping through the strokes from wherever the focus is, the
 // review from the practice log and the leniency setting.
 
 #include "platform/canvas.h"
@@ -11,6 +12,7 @@
 #include "window_home.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -77,6 +79,12 @@ int pixels_of(const QImage& picture, uint32_t colour) {
   return count;
 }
 
+bool shown_and_active(QWidget* window) {
+  window->show();
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
 class Home : public LinkedProgramHome {
  public:
   Home() : LinkedProgramHome(false) {}
@@ -86,6 +94,12 @@ class Home : public LinkedProgramHome {
   std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs) const {
     auto w = std::make_unique<TForm1>(environment(dialogs));
     w->pick_colour(kGreen, false);
+    return w;
+  }
+  // Started with practice on.
+  std::unique_ptr<TForm1> practising(platform::ScriptedDialogs& dialogs) const {
+    auto w = start(dialogs);
+    w->practice_entry->trigger();
     return w;
   }
 };
@@ -153,9 +167,8 @@ class TestPracticePad : public QObject {
   void stroke_drawn_backwards_is_one_miss() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
+    auto w = home.practising(dialogs);
     TAnimationPlayer* player = w->pad_player;
-    w->practice_entry->trigger();
     PracticePad* pad = w->practice_pad;
     const auto medians = pad->session().character().medians;
     QSignalSpy finished(pad, &PracticePad::attempt_finished);
@@ -180,9 +193,8 @@ class TestPracticePad : public QObject {
   void three_misses_flash_the_hint() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
+    auto w = home.practising(dialogs);
     TAnimationPlayer* player = w->pad_player;
-    w->practice_entry->trigger();
     PracticePad* pad = w->practice_pad;
     const auto medians = pad->session().character().medians;
     draw(player, medians[0]);
@@ -215,11 +227,118 @@ class TestPracticePad : public QObject {
     QCOMPARE(pad->session().summary().order_errors, 1);
   }
 
+  // However a new character comes during practice, the pad shows its blank practice view
+  // and practice stays on.
+  void new_character_during_practice_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("copied") << "copy";
+    QTest::newRow("typed into the field") << "field";
+    QTest::newRow("from the review") << "show";
+  }
+  void new_character_during_practice() {
+    QFETCH(QString, how);
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.practising(dialogs);
+    draw(w->pad_player, w->practice_pad->session().character().medians[0]);
+    const QString big = QStringLiteral("大");
+    if (how == u"copy")
+      w->clipboard_copy_reported(platform::CopySource::x11, big);
+    else if (how == u"field")
+      w->receive_text(big, TForm1::TextSource::kField);
+    else
+      w->show_text(big);
+    QCOMPARE(w->current_zi_unicode, big);
+    QVERIFY(w->practice_on);
+    QVERIFY(w->practice_entry->isChecked());
+    QCOMPARE(int(w->practice_pad->session().character().medians.size()), 3);
+    QCOMPARE(w->practice_pad->session().expected(), std::size_t(0));
+    // Nothing of the character's ink: the frame alone is black.
+    QCOMPARE(pixels_of(w->pad_player->control_picture, 0x000000), 4 * 199);
+    // One F8 ends practice.
+    w->practice_entry->trigger();
+    QVERIFY(!w->practice_on);
+  }
+
+  void magnify_keeps_the_attempt() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.practising(dialogs);
+    auto medians = w->practice_pad->session().character().medians;
+    draw(w->pad_player, medians[0]);
+    draw(w->pad_player, reversed(medians[1]));
+    draw(w->pad_player, medians[2]);  // too early
+    draw(w->pad_player, medians[1]);
+    QCOMPARE(w->practice_pad->session().expected(), std::size_t(2));
+
+    const int width_before = w->pad_player->box_width;
+    w->magnify_button->click();
+    QVERIFY(w->pad_player->box_width > width_before);
+    QVERIFY(w->practice_on);
+    PracticePad* pad = w->practice_pad;
+    QCOMPARE(pad->player(), w->pad_player.data());
+    QCOMPARE(pad->session().expected(), std::size_t(2));
+    // The accepted strokes show at the new size; the next stroke there is right.
+    medians = pad->session().character().medians;
+    QCOMPARE(colour_at(w->pad_player, middle(medians[0])), kGreen);
+    QCOMPARE(colour_at(w->pad_player, middle(medians[1])), kGreen);
+    QVERIFY(colour_at(w->pad_player, middle(medians[2])) != kGreen);
+    QSignalSpy finished(pad, &PracticePad::attempt_finished);
+    for (std::size_t i = 2; i < medians.size(); ++i) {
+      draw(w->pad_player, medians[i]);
+      QCOMPARE(pad->session().expected(), i + 1);
+    }
+    QCOMPARE(finished.count(), 1);
+    const auto summary = finished.first().first().value<AttemptSummary>();
+    QCOMPARE(summary.misses, (std::vector<int>{0, 2, 0, 0, 0, 0}));
+    QCOMPARE(summary.order_errors, 1);
+  }
+
+  // A long summary at the smallest pad: wrapped, inside the pad, over little of the ink.
+  void summary_stays_inside_the_pad() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.practising(dialogs);
+    TAnimationPlayer* player = w->pad_player;
+    PracticePad* pad = w->practice_pad;
+    pad->summary_ms = 60000;
+    const auto medians = pad->session().character().medians;
+    for (const Polyline& stroke : medians) {
+      draw(player, reversed(stroke));
+      draw(player, reversed(stroke));
+      draw(player, stroke);
+    }
+    QVERIFY(pad->session().finished());
+    const QImage& shown = player->control_picture;
+    QRect frame;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (platform::from_qrgb(shown.pixel(x, y)) == 0x808080) frame |= QRect(x, y, 1, 1);
+    QVERIFY(!frame.isEmpty());
+    QVERIFY2(shown.rect().adjusted(1, 1, -1, -1).contains(frame),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
+    // A whole frame: its four corners are there.
+    for (QPoint corner :
+         {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()})
+      QCOMPARE(platform::from_qrgb(shown.pixel(corner)), 0x808080u);
+    // Wrapped: more lines than the three of the summary.
+    QVERIFY(frame.height() > 4 * player->control_canvas.text_height(QStringLiteral("M")));
+    // Most of the character still shows.
+    const int ink = pixels_of(strokes_picture(*player, played_strokes(*player), 0,
+                                              player->stroke_list.stroke_count(), kGreen),
+                              kGreen);
+    QVERIFY2(pixels_of(shown, kGreen) >= ink * 3 / 4,
+             qPrintable(QString("%1 of %2").arg(pixels_of(shown, kGreen)).arg(ink)));
+  }
+
   void play_or_new_character_ends_the_attempt() {
     Home home;
     platform::ScriptedDialogs dialogs;
-    auto w = home.start(dialogs);
-    w->practice_entry->trigger();
+    auto w = home.practising(dialogs);
     const auto medians = w->practice_pad->session().character().medians;
     draw(w->pad_player, medians[0]);
 
@@ -290,10 +409,7 @@ class TestPracticePad : public QObject {
     Home home;
     platform::ScriptedDialogs dialogs;
     auto w = home.start(dialogs);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    w->pad_player->setFocus();
+    QVERIFY(shown_and_active(w.get()));
     for (QChar key : keys) {
       const Qt::Key k = key == u'R'   ? Qt::Key_Right
                         : key == u'L' ? Qt::Key_Left
@@ -306,14 +422,44 @@ class TestPracticePad : public QObject {
     TAnimationPlayer* player = w->pad_player;
     const auto medians = practice_character(played_strokes(*player)).medians;
     QCOMPARE(colour_at(player, middle(medians[std::size_t(shown - 1)])), player->highlight_colour);
-    // The input field and the sliders keep their keys.
-    w->zi_inputfield1->setFocus();
-    QTest::keyClick(w->zi_inputfield1, Qt::Key_Right);
+  }
+
+  // The step keys work wherever the focus is in the active window, without a click on the
+  // pad first; only the input field keeps them while it is being edited.
+  void step_keys_reach_the_pad_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("as the window opens") << "" << kStrokesOfHao;
+    QTest::newRow("the speed slider") << "TrackBar1" << kStrokesOfHao;
+    QTest::newRow("the interval slider") << "TrackBar2" << kStrokesOfHao;
+    QTest::newRow("a button") << "replay" << kStrokesOfHao;
+    QTest::newRow("the field, being edited") << "field" << -1;
+    QTest::newRow("the field, after Return") << "field+return" << kStrokesOfHao;
+  }
+  void step_keys_reach_the_pad() {
+    QFETCH(QString, focus);
+    QFETCH(int, shown);
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QVERIFY(shown_and_active(w.get()));
+    QWidget* target = focus == u"TrackBar1"        ? static_cast<QWidget*>(w->TrackBar1)
+                      : focus == u"TrackBar2"      ? static_cast<QWidget*>(w->TrackBar2)
+                      : focus == u"replay"         ? static_cast<QWidget*>(w->replay_button)
+                      : focus.startsWith(u"field") ? static_cast<QWidget*>(w->zi_inputfield1)
+                                                   : nullptr;
+    if (target) {
+      target->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+    if (focus == u"field+return") QTest::keyClick(w->zi_inputfield1, Qt::Key_Return);
+    const int speed = w->TrackBar1->value(), interval = w->TrackBar2->value();
+    QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    QTest::keyClick(receiver, Qt::Key_Home);
+    QTest::keyClick(receiver, Qt::Key_End);
     QCOMPARE(w->strokes_stepped, shown);
-    w->TrackBar2->setFocus();
-    QTest::keyClick(w->TrackBar2, Qt::Key_End);
-    QCOMPARE(w->TrackBar2->value(), w->TrackBar2->maximum());
-    QCOMPARE(w->strokes_stepped, shown);
+    QCOMPARE(w->TrackBar1->value(), speed);
+    QCOMPARE(w->TrackBar2->value(), interval);
   }
 
   void review_steps_through_troublesome_characters() {

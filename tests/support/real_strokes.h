@@ -18,10 +18,12 @@ struct RealCharacter {
   practice::PracticeCharacter practice;
 };
 
-// Up to `count` characters spread evenly over the index; `error` is set when the database
+// Up to `count` characters spread evenly over the index, every step-th entry from the first;
+// `shift` moves that start by a share of the step (0.5 takes the entries halfway between
+// those of shift 0, so two sets never share a character). `error` is set when the database
 // cannot be read.
 inline std::vector<RealCharacter> real_characters(const QString& program_dir, int count,
-                                                  QString* error) {
+                                                  QString* error, double shift = 0) {
   std::vector<RealCharacter> characters;
   QFile index(program_dir + QStringLiteral("/strokes-idx.dat"));
   if (!index.open(QIODevice::ReadOnly)) {
@@ -41,7 +43,7 @@ inline std::vector<RealCharacter> real_characters(const QString& program_dir, in
   }
   const int step = std::max(1, records / std::max(count, 1));
   const QString archive = program_dir + QStringLiteral("/strokes.cdf");
-  for (int r = 0; r < records && int(characters.size()) < count; r += step) {
+  for (int r = int(step * shift); r < records && int(characters.size()) < count; r += step) {
     const std::optional<QByteArray> text = read_entry(archive, matches[std::size_t(r)], error);
     if (!text) return {};
     const WrtReadResult read = parse_wrt_text(*text, QStringLiteral("entry"));
