@@ -560,6 +560,7 @@ class KaiGlyphTest : public QObject {
       double iou;
     };
     std::vector<Found> below;
+    Found worst{QString(), 1};
     double sum = 0;
     QPointF offset_sum;
     int compared = 0;
@@ -586,22 +587,23 @@ class KaiGlyphTest : public QObject {
       offset_sum += glyph_ink.centre - outline_ink.centre;
       ++compared;
       if (iou < kLeast) below.push_back({character, iou});
+      if (iou < worst.iou) worst = {character, iou};
     }
     QVERIFY2(compared >= 500, qPrintable(QStringLiteral("only %1 glyphs").arg(compared)));
     const QPointF offset = offset_sum / compared;
-    qInfo("%d glyphs: mean IoU %.4f, ink centre off by (%.2f, %.2f) px", compared, sum / compared,
-          offset.x(), offset.y());
+    qInfo("%d glyphs: mean IoU %.4f, worst %.4f (%s), ink centre off by (%.2f, %.2f) px", compared,
+          sum / compared, worst.iou, qPrintable(worst.character), offset.x(), offset.y());
 
     std::sort(below.begin(), below.end(),
               [](const Found& a, const Found& b) { return a.iou < b.iou; });
-    QStringList worst;
+    QStringList lowest;
     for (size_t i = 0; i < below.size() && i < 20; ++i)
-      worst << QStringLiteral("%1 %2").arg(below[i].character).arg(below[i].iou, 0, 'f', 3);
+      lowest << QStringLiteral("%1 %2").arg(below[i].character).arg(below[i].iou, 0, 'f', 3);
     QVERIFY2(below.empty(), qPrintable(QStringLiteral("%1 of %2 glyphs agree less than %3: %4")
                                            .arg(below.size())
                                            .arg(compared)
                                            .arg(kLeast)
-                                           .arg(worst.join(QStringLiteral(", ")))));
+                                           .arg(lowest.join(QStringLiteral(", ")))));
     // On average the glyphs sit where the strokes are, not a pixel beside them.
     QVERIFY2(qAbs(offset.x()) < 0.3 && qAbs(offset.y()) < 0.3,
              qPrintable(QStringLiteral("(%1, %2)").arg(offset.x()).arg(offset.y())));
