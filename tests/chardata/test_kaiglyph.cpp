@@ -1,9 +1,16 @@
 #include "chardata/kaiglyph.h"
+#include "platform/codepage.h"
+
+#include "medians.h"
+#include "outline.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +73,68 @@ bool all_pixels(const QImage& image, QRgb colour) {
     for (int x = 0; x < image.width(); ++x)
       if (image.pixel(x, y) != colour) return false;
   return true;
+}
+
+// A character of the simplified set GB2312: two bytes of A1-FE in code page 936, whose
+// other two-byte forms are the GBK extensions.
+bool in_gb2312(const QString& character) {
+  const std::optional<QByteArray> gb = platform::to_code_page_exact(platform::kGbk, character);
+  return gb && gb->size() == 2 && uchar(gb->at(0)) >= 0xA1 && uchar(gb->at(1)) >= 0xA1;
+}
+
+// Pixels of a picture that are at least half ink, and their centre.
+struct InkMask {
+  std::vector<bool> pixels;
+  QPointF centre;
+};
+
+// The picture is one of 32 bits a pixel.
+template <typename IsInk>
+InkMask ink_mask(const QImage& picture, IsInk is_ink) {
+  InkMask mask;
+  mask.pixels.resize(size_t(picture.width()) * picture.height());
+  double sum_x = 0, sum_y = 0;
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      if (!is_ink(line[x])) continue;
+      mask.pixels[size_t(y) * picture.width() + x] = true;
+      sum_x += x;
+      sum_y += y;
+      ++count;
+    }
+  }
+  if (count) mask.centre = QPointF(sum_x / count, sum_y / count);
+  return mask;
+}
+
+// The character's strokes filled, antialiased, in the pad's box with the stroke data's
+// mapping onto the grid square; empty when the data file cannot be read.
+QImage filled_outlines(const QString& data_file) {
+  QFile file(data_file);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QString error;
+  const std::optional<std::vector<DataStroke>> strokes = parse_character(file.readAll(), &error);
+  if (!strokes) return {};
+  QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  painter.setTransform(data_to_pixel_transform());
+  for (const DataStroke& stroke : *strokes) painter.drawPath(stroke.outline);
+  return picture;
+}
+
+double intersection_over_union(const InkMask& a, const InkMask& b) {
+  int both = 0, either = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    both += a.pixels[i] && b.pixels[i];
+    either += a.pixels[i] || b.pixels[i];
+  }
+  return either ? double(both) / either : 0;
 }
 
 }  // namespace
@@ -418,7 +487,7 @@ class KaiGlyphTest : public QObject {
     QVERIFY2(error.isEmpty(), qPrintable(error));
   }
 
-  // The files the build drew from the AR PL UKai font.
+  // The files the build drew from the Kai fonts.
   void built_glyph_files() {
     const QString program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
     QFile dictionary(program_dir + "/hk_dict.dat");
@@ -464,6 +533,80 @@ class KaiGlyphTest : public QObject {
       next += r.glyph_size.toLongLong();
     }
     QCOMPARE(next, archive.size());
+  }
+
+  // The built glyph of every character lies on the character's filled stroke outlines: the
+  // background is the glyph the strokes were traced from, at the place the strokes are
+  // drawn. GB2312 characters were traced from another Kai font than the others.
+  void built_glyphs_agree_with_the_outlines_data() {
+    QTest::addColumn<bool>("gb2312");
+    QTest::addColumn<QString>("exceptions");  // characters whose outlines are in neither font
+    QTest::newRow("GB2312 characters") << true << QString();
+    // The data draws these four in a heavier design of its own, smaller than the em square
+    // and off its centre: no Kai glyph can lie on them (IoU 0.13-0.15 in either font).
+    QTest::newRow("characters outside GB2312") << false << u"巿芻荅雚"_qs;
+  }
+  void built_glyphs_agree_with_the_outlines() {
+    QFETCH(bool, gb2312);
+    QFETCH(QString, exceptions);
+    const QDir data_dir(QStringLiteral(HANZI_WRITER_DATA_DIR));
+    if (!data_dir.exists())
+      QSKIP("the stroke data (hanzi-writer-data) is not unpacked; scripts/deps.sh fetches it");
+    const QString program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
+    constexpr double kLeast = 0.95;
+
+    struct Found {
+      QString character;
+      double iou;
+    };
+    std::vector<Found> below;
+    Found worst{QString(), 1};
+    double sum = 0;
+    QPointF offset_sum;
+    int compared = 0;
+    for (const QString& name : data_dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+      const std::optional<char32_t> code_point = character_of_file_name(name);
+      if (!code_point) continue;
+      const QString character = QString::fromUcs4(&*code_point, 1);
+      if (in_gb2312(character) != gb2312 || exceptions.contains(character)) continue;
+      QImage glyph;
+      QString error;
+      if (!load_kai_glyph(program_dir, character, glyph, &error)) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        continue;  // no Big5 form: no glyph
+      }
+      const QImage outlines = filled_outlines(data_dir.filePath(name));
+      QVERIFY2(!outlines.isNull(), qPrintable(name + QStringLiteral(": outline unreadable")));
+      QCOMPARE(glyph.size(), outlines.size());
+      QCOMPARE(glyph.depth(), 32);
+      // The glyph's greys run from its ink (216) to white: half ink is below 236.
+      const InkMask glyph_ink = ink_mask(glyph, [](QRgb p) { return qGray(p) < 236; });
+      const InkMask outline_ink = ink_mask(outlines, [](QRgb p) { return qAlpha(p) >= 128; });
+      const double iou = intersection_over_union(glyph_ink, outline_ink);
+      sum += iou;
+      offset_sum += glyph_ink.centre - outline_ink.centre;
+      ++compared;
+      if (iou < kLeast) below.push_back({character, iou});
+      if (iou < worst.iou) worst = {character, iou};
+    }
+    QVERIFY2(compared >= 500, qPrintable(QStringLiteral("only %1 glyphs").arg(compared)));
+    const QPointF offset = offset_sum / compared;
+    qInfo("%d glyphs: mean IoU %.4f, worst %.4f (%s), ink centre off by (%.2f, %.2f) px", compared,
+          sum / compared, worst.iou, qPrintable(worst.character), offset.x(), offset.y());
+
+    std::sort(below.begin(), below.end(),
+              [](const Found& a, const Found& b) { return a.iou < b.iou; });
+    QStringList lowest;
+    for (size_t i = 0; i < below.size() && i < 20; ++i)
+      lowest << QStringLiteral("%1 %2").arg(below[i].character).arg(below[i].iou, 0, 'f', 3);
+    QVERIFY2(below.empty(), qPrintable(QStringLiteral("%1 of %2 glyphs agree less than %3: %4")
+                                           .arg(below.size())
+                                           .arg(compared)
+                                           .arg(kLeast)
+                                           .arg(lowest.join(QStringLiteral(", ")))));
+    // On average the glyphs sit where the strokes are, not a pixel beside them.
+    QVERIFY2(qAbs(offset.x()) < 0.3 && qAbs(offset.y()) < 0.3,
+             qPrintable(QStringLiteral("(%1, %2)").arg(offset.x()).arg(offset.y())));
   }
 };
 
