@@ -155,7 +155,7 @@ class InterruptionsTest : public QObject {
     QCOMPARE(rig.home.dialogs.shown, expected_shown);
     const QString udefined = rig.w->udefined_dir;
     QCOMPARE(QDir(udefined).entryList(QDir::Files),
-             answer ? QStringList{"597D.otl", "597D.wrt"} : QStringList{});
+             (answer ? QStringList{"597D.otl", "597D.wrt"} : QStringList{}));
     if (answer)
       QCOMPARE(read_file(udefined + "597D.wrt"), read_file(expected.filePath("597D.wrt")));
     QCOMPARE(rig.w->current_zi_unicode, u"永"_qs);
