@@ -161,7 +161,8 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
   bool number_ok = false;
   const int runs = lines[0].mid(int(sizeof kOutlineHeader) - 1).trimmed().toInt(&number_ok);
   if (!number_ok || runs < 0 || runs > kMaxOutlineRuns)
-    return fail(1, QStringLiteral("the number of runs is missing or beyond %1").arg(kMaxOutlineRuns));
+    return fail(1,
+                QStringLiteral("the number of runs is missing or beyond %1").arg(kMaxOutlineRuns));
   if (lines.size() - 1 != runs)
     return fail(int(lines.size()),
                 QStringLiteral("%1 outlines for %2 runs").arg(lines.size() - 1).arg(runs));

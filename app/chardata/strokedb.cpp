@@ -194,8 +194,8 @@ LoadResult load_from_database(PlayerCharacter& player, const QByteArray& charact
     result.error = extracted.error;
     return result;
   }
-  const QString outline_error = extract_outlines(key, archive_path, player.work_folder, index_path,
-                                                 encoding_mode);
+  const QString outline_error =
+      extract_outlines(key, archive_path, player.work_folder, index_path, encoding_mode);
   LoadResult result = load_writing_file(
       player, QDir(player.work_folder).filePath(QStringLiteral("recent.wrt")), program_dir);
   if (result.outline_error.isEmpty()) result.outline_error = outline_error;
@@ -211,8 +211,7 @@ QString outline_companion_of(const QString& database_file) {
 }
 
 QString extract_outlines(const QByteArray& key, const QString& archive_path,
-                         const QString& work_folder, const QString& index_path,
-                         int encoding_mode) {
+                         const QString& work_folder, const QString& index_path, int encoding_mode) {
   // The work file of the last character goes first, so that it never outlines another.
   const QString target = QDir(work_folder).filePath(QStringLiteral("recent.otl"));
   if (QFileInfo::exists(target) && !QFile::remove(target))
@@ -222,8 +221,7 @@ QString extract_outlines(const QByteArray& key, const QString& archive_path,
   // A database without outlines is drawn with the pen.
   if (outline_archive.isEmpty() || outline_index.isEmpty() || !QFileInfo::exists(outline_index))
     return {};
-  const IndexSearch search =
-      search_index(outline_index, key, key_field_for_mode(encoding_mode));
+  const IndexSearch search = search_index(outline_index, key, key_field_for_mode(encoding_mode));
   if (!search.match) return search.error;
   QString error;
   const auto plain = read_entry(outline_archive, *search.match, &error);

@@ -291,7 +291,8 @@ QString save_custom_character(PlayerCharacter& player, const QString& name, cons
     return {};
   }
   const QString outline_error = write_file_when_complete(outline_path, outline_file_text(runs));
-  return outline_error.isEmpty() ? outline_error : QStringLiteral("rewrite failed: ") + outline_error;
+  return outline_error.isEmpty() ? outline_error
+                                 : QStringLiteral("rewrite failed: ") + outline_error;
 }
 
 std::optional<DefSettings> parse_def_record(const QByteArray& bytes, QString* error) {
@@ -401,7 +402,8 @@ QString attach_outline_file(const QString& path, TObjList& points, double scale,
                             std::vector<QPainterPath>& store) {
   QFile file(path);
   if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("%1: %2").arg(path, file.errorString());
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("%1: %2").arg(path, file.errorString());
   // A real character's outline file is a few kilobytes.
   constexpr qint64 kLargestOutlineFile = 4 << 20;
   if (file.size() > kLargestOutlineFile)
@@ -440,8 +442,8 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
       }
       // Only a writing file read whole gets outlines: a partial one no longer fits them.
       if (read.ok()) {
-        result.outline_error = attach_outline_file(outline_path_of(path), scaled, player.zoom,
-                                                   player.outlines);
+        result.outline_error =
+            attach_outline_file(outline_path_of(path), scaled, player.zoom, player.outlines);
         copy_outline_ids(scaled, player.raw_points);
       }
       add_stroke(player.stroke_list, scaled);

@@ -52,8 +52,7 @@ CoverageMask cover_path(const QPainterPath& path, const QRect& clip) {
   return mask;
 }
 
-void blend_coverage(QImage& picture, const CoverageMask& mask, uint32_t colour,
-                    const QRect& area) {
+void blend_coverage(QImage& picture, const CoverageMask& mask, uint32_t colour, const QRect& area) {
   const QRect rect = mask.box & area & picture.rect();
   if (rect.isEmpty() || picture.format() != QImage::Format_RGB32) return;
   const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
@@ -78,9 +77,10 @@ void fill_outline(QImage& picture, const QPainterPath& outline, uint32_t colour)
 MedianWalk::MedianWalk(std::vector<QPointF> vertices) : vertices_(std::move(vertices)) {
   lengths_.reserve(vertices_.size());
   for (std::size_t i = 0; i < vertices_.size(); ++i)
-    lengths_.push_back(i == 0 ? 0
-                              : lengths_.back() + std::hypot(vertices_[i].x() - vertices_[i - 1].x(),
-                                                             vertices_[i].y() - vertices_[i - 1].y()));
+    lengths_.push_back(i == 0
+                           ? 0
+                           : lengths_.back() + std::hypot(vertices_[i].x() - vertices_[i - 1].x(),
+                                                          vertices_[i].y() - vertices_[i - 1].y()));
 }
 
 QPointF MedianWalk::at(double s) const {
@@ -125,17 +125,23 @@ RevealedStroke::RevealedStroke(const QPainterPath& outline, std::vector<QPointF>
 
 QRect RevealedStroke::stamp(QPointF centre) {
   const double reach = radius_ + 0.5;
-  const QRect around = QRect(QPoint(int(std::floor(centre.x() - reach)), int(std::floor(centre.y() - reach))),
-                             QPoint(int(std::ceil(centre.x() + reach)), int(std::ceil(centre.y() + reach)))) &
-                       mask_.box;
+  const QRect around =
+      QRect(QPoint(int(std::floor(centre.x() - reach)), int(std::floor(centre.y() - reach))),
+            QPoint(int(std::ceil(centre.x() + reach)), int(std::ceil(centre.y() + reach)))) &
+      mask_.box;
   QRect changed;
   for (int y = around.top(); y <= around.bottom(); ++y) {
+    const double dy = y + 0.5 - centre.y();
     for (int x = around.left(); x <= around.right(); ++x) {
       const std::size_t i = index(x, y);
       const uint8_t cover = mask_.alpha[i];
-      if (cover == 0) continue;
-      const float d = float(std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()));
-      if (d >= nearest_[i]) continue;
+      // Nothing to add where the outline is empty or already shows whole: most of a stamp
+      // lies on what the stamp before it revealed.
+      if (cover == 0 || ink_[i] == cover) continue;
+      const double dx = x + 0.5 - centre.x();
+      const double d2 = dx * dx + dy * dy;
+      if (d2 >= double(nearest_[i]) * nearest_[i]) continue;
+      const float d = float(std::sqrt(d2));
       nearest_[i] = d;
       // The brush's edge is half a pixel soft.
       const double inside = std::clamp(radius_ + 0.5 - d, 0.0, 1.0);

@@ -19,9 +19,9 @@ struct CoverageMask {
   QRect box;  // the pixels held, inside the clip
   std::vector<uint8_t> alpha;
   uint8_t at(int x, int y) const {
-    return box.contains(x, y)
-               ? alpha[std::size_t(y - box.top()) * std::size_t(box.width()) + std::size_t(x - box.left())]
-               : 0;
+    return box.contains(x, y) ? alpha[std::size_t(y - box.top()) * std::size_t(box.width()) +
+                                      std::size_t(x - box.left())]
+                              : 0;
   }
 };
 CoverageMask cover_path(const QPainterPath& path, const QRect& clip);
@@ -66,9 +66,7 @@ class RevealedStroke {
   QRect reveal_all();
   double reached() const { return reached_; }
 
-  uint8_t ink(int x, int y) const {
-    return mask_.box.contains(x, y) ? ink_[index(x, y)] : 0;
-  }
+  uint8_t ink(int x, int y) const { return mask_.box.contains(x, y) ? ink_[index(x, y)] : 0; }
 
  private:
   std::size_t index(int x, int y) const {
@@ -80,7 +78,7 @@ class RevealedStroke {
   CoverageMask mask_;
   MedianWalk median_;
   double radius_ = 0;
-  double reached_ = -1;  // arc length of the last stamp, -1 before the first
+  double reached_ = -1;         // arc length of the last stamp, -1 before the first
   std::vector<float> nearest_;  // distance from each pixel's centre to the nearest stamp
   std::vector<uint8_t> ink_;
 };

@@ -102,7 +102,8 @@ void TAnimationPlayer::reveal_whole_run(int from, int to) {
   for (int i = std::max(from, 0); i < to && std::size_t(i) < play_list.size(); ++i) {
     const TStrokePoint& p = play_list[std::size_t(i)];
     if (p.is_stroke_end() || p.outline < 0) continue;
-    if (std::size_t(p.outline) < ink_of_outline_.size() && ink_of_outline_[std::size_t(p.outline)] >= 0)
+    if (std::size_t(p.outline) < ink_of_outline_.size() &&
+        ink_of_outline_[std::size_t(p.outline)] >= 0)
       continue;
     begin_ink_stroke(i);
     if (ink_stroke_ >= 0) trace_changed_ |= ink.stroke(ink_stroke_).reveal_all();

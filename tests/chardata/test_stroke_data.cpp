@@ -60,7 +60,7 @@ QImage filled_outlines(const QJsonArray& outlines) {
 
 struct Overlap {
   double iou = 0;
-  QRect ink;              // bounds of the played ink
+  QRect ink;                // bounds of the played ink
   int largest_missing = 0;  // the widest piece of the outline left without ink, in pixels
 };
 
@@ -74,7 +74,9 @@ Overlap compare_ink(const QImage& played, const QImage& reference) {
       const bool b = inked(reference.pixel(x, y));
       both += a && b;
       either += a || b;
-      missing[y * kBox + x] = b && !a;
+      // Outline the ink leaves out: a quarter of a pixel's coverage or more (two smooth
+      // fills of the same edge differ by far less).
+      missing[y * kBox + x] = qGray(played.pixel(x, y)) - qGray(reference.pixel(x, y)) > 64;
       if (a) {
         left = std::min(left, x);
         right = std::max(right, x);
@@ -104,8 +106,8 @@ Overlap compare_ink(const QImage& played, const QImage& reference) {
     }
     largest = std::max(largest, std::max(x1 - x0, y1 - y0) + 1);
   }
-  return {either > 0 ? double(both) / either : 1.0,
-          QRect(QPoint(left, top), QPoint(right, bottom)), largest};
+  return {either > 0 ? double(both) / either : 1.0, QRect(QPoint(left, top), QPoint(right, bottom)),
+          largest};
 }
 
 // A player on a 200-pixel box that shows nothing but the character's ink, loading from the
@@ -120,6 +122,11 @@ struct Stage {
     host.grey_base = false;
     host.two_colour = false;
     host.pen_speed = 100;
+  }
+
+  // A new player for every character, as the window makes one.
+  void new_player() {
+    player.reset();
     player = std::make_unique<TAnimationPlayer>(nullptr, host);
     player->box_width = player->box_height = kBox;
     player->init_player(VEMO_PROGRAM_DIR);
@@ -132,6 +139,7 @@ struct Stage {
 
   // Loads the character by its key, as the pad does.
   bool load(const QByteArray& key, int encoding_mode) {
+    new_player();
     const LoadResult result = player->load_from_database(
         key, QDir(VEMO_PROGRAM_DIR).filePath(QStringLiteral("strokes.cdf")),
         QStringLiteral("strokes-idx.dat"), encoding_mode, VEMO_PROGRAM_DIR);

@@ -1,6 +1,7 @@
 // Stroke outlines as text: paths written and read back, outline files and their faults, and
 // outlines tied to the runs of a point list.
 
+#include "chardata/linelist.h"
 #include "chardata/stroke_outline.h"
 
 #include <QtTest>
@@ -71,7 +72,7 @@ void TestStrokeOutline::pathsReadBackAsWritten() {
 
 void TestStrokeOutline::outlineFiles_data() {
   QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<int>("runs");           // read: the runs; -1: refused
+  QTest::addColumn<int>("runs");            // read: the runs; -1: refused
   QTest::addColumn<QString>("error_part");  // refused: part of the reason
 
   QTest::newRow("two runs, the second without")
@@ -84,10 +85,10 @@ void TestStrokeOutline::outlineFiles_data() {
                                 << "line 1: not an outline file";
   QTest::newRow("cut short") << QByteArray("vemo-outlines 1 3\r\nM 1 1 L 5 1 Z\r\n") << -1
                              << "1 outlines for 3 runs";
-  QTest::newRow("a run too many") << QByteArray("vemo-outlines 1 1\r\nM 1 1 L 2 2 Z\r\n\r\n")
-                                  << -1 << "2 outlines for 1 runs";
-  QTest::newRow("run count not a number") << QByteArray("vemo-outlines 1 x\r\n") << -1
-                                          << "line 1: the number of runs";
+  QTest::newRow("a run too many") << QByteArray("vemo-outlines 1 1\r\nM 1 1 L 2 2 Z\r\n\r\n") << -1
+                                  << "2 outlines for 1 runs";
+  QTest::newRow("run count not a number")
+      << QByteArray("vemo-outlines 1 x\r\n") << -1 << "line 1: the number of runs";
   QTest::newRow("run count beyond the bound")
       << QByteArray("vemo-outlines 1 999999\r\n") << -1 << "line 1: the number of runs";
   QTest::newRow("damaged path") << QByteArray("vemo-outlines 1 2\r\nM 1 1 L 5 1 Z\r\nM 1 x\r\n")

@@ -173,6 +173,10 @@ inline constexpr int64_t kPackagePerByte = 4;       // the index and one file's 
 inline constexpr int64_t kStrokeDbPerByte = 1032 * (kWrtPerByte + 2);
 inline constexpr int64_t kKaiPerByte = 4;
 inline constexpr int64_t kKaiFixedBytes = 24 << 20;  // decoded glyph pictures, capped in size
+// An outline file's paths: a segment of two input bytes ("L1 1") becomes a few elements of
+// 24 bytes in the path, held twice (read and scaled); the pictures and masks are fixed.
+inline constexpr int64_t kOutlinePerByte = 256;
+inline constexpr int64_t kOutlineFixedBytes = 8 << 20;
 inline constexpr int64_t kPlaybackPerByte = 64;
 // The expansion makes at most kMaxPlaybackRecords (250,000 records of 40 bytes) a pass,
 // whatever the file says; the playback list and the sheet's split are held at once.

@@ -170,8 +170,10 @@ TObjList median_stroke(const DataStroke& stroke) {
   const double total = walk.total();
   const int steps = std::max(1, static_cast<int>(std::ceil(total / kSampleStep)));
   std::vector<double> widths;
-  for (int k = 0; k <= steps; ++k) widths.push_back(outline_width_at(outline, walk.at(total * k / steps)));
-  std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2), widths.end());
+  for (int k = 0; k <= steps; ++k)
+    widths.push_back(outline_width_at(outline, walk.at(total * k / steps)));
+  std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2),
+                   widths.end());
   const int32_t width =
       std::max(kThinnestPen, static_cast<int32_t>(std::nearbyint(widths[widths.size() / 2])));
 
