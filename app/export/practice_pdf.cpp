@@ -306,6 +306,26 @@ std::vector<StrokeRuns> stroke_runs(const PracticeCharacter& character) {
   return result;
 }
 
+namespace {
+
+// An outline as polygons: its curves flattened finely, then thinned like the pen runs. A
+// printed cell shows no difference, and the file holds a few points per curve instead of
+// three for every curve segment.
+QPainterPath thinned_outline(const QPainterPath& box_outline) {
+  constexpr double kFine = 8;  // curves flattened at an eighth of Qt's tolerance
+  const QTransform up = QTransform::fromScale(kFine, kFine);
+  QPainterPath thinned;
+  thinned.setFillRule(Qt::WindingFill);
+  for (QPolygonF polygon : up.map(box_outline).toSubpathPolygons()) {
+    for (QPointF& p : polygon) p /= kFine;
+    const QPolygonF kept = simplified(polygon);
+    if (kept.size() >= 3) thinned.addPolygon(kept);
+  }
+  return thinned;
+}
+
+}  // namespace
+
 std::vector<QPainterPath> stroke_outlines(const PracticeCharacter& character) {
   const double zoom = character.zoom > 0 ? character.zoom : 1.0;
   const QTransform to_box = QTransform::fromScale(1 / zoom, 1 / zoom);
@@ -315,8 +335,7 @@ std::vector<QPainterPath> stroke_outlines(const PracticeCharacter& character) {
     const int id = outline_of_run(stroke);
     QPainterPath outline;
     if (id >= 0 && std::size_t(id) < character.outlines.size()) {
-      outline = to_box.map(character.outlines[std::size_t(id)]);
-      outline.setFillRule(Qt::WindingFill);
+      outline = thinned_outline(to_box.map(character.outlines[std::size_t(id)]));
     }
     result.push_back(std::move(outline));
   }

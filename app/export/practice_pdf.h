@@ -87,8 +87,9 @@ struct PenRun {
 using StrokeRuns = std::vector<PenRun>;
 std::vector<StrokeRuns> stroke_runs(const PracticeCharacter& character);
 
-// Per stroke, its outline in box coordinates when all its records carry one; an empty path
-// for a stroke drawn as pen runs.
+// Per stroke, its outline in box coordinates when all its records carry one, as polygons
+// (the curves flattened, then thinned to 0.3 box units); an empty path for a stroke drawn
+// as pen runs.
 std::vector<QPainterPath> stroke_outlines(const PracticeCharacter& character);
 
 // The footer of a page: its characters and "page / pages".
