@@ -50,6 +50,7 @@ void BM_StrokeSheet(benchmark::State& state) {
     SheetInput input;
     input.strokes = take_stroke_copy(player);
     input.zoom = player.zoom;
+    input.outlines = player.outlines;
     input.config.strokes_per_picture = static_cast<int>(state.range(0));
     input.text_before = QStringLiteral("第");
     input.text_after = QStringLiteral("劃");

@@ -45,7 +45,9 @@ std::vector<PracticeCharacter> load(const QString& text) {
   const CharacterSource source = database();
   for (const QChar c : text) {
     CharacterStrokes loaded = load_character_strokes(QString(c), source);
-    if (loaded.strokes) characters.push_back({QString(c), std::move(*loaded.strokes), 1.0});
+    if (loaded.strokes)
+      characters.push_back(
+          {QString(c), std::move(*loaded.strokes), 1.0, std::move(loaded.outlines)});
   }
   return characters;
 }

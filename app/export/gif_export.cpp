@@ -22,6 +22,11 @@ namespace {
 
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 constexpr int kMaxColours = 256;
+// The shared palette grows until the mean squared error per pixel (over the three
+// channels) is at most this: about two levels a channel. Frames of anti-aliased strokes
+// then need some thirty colours, and their images compress to little more than those of
+// whole-pixel strokes; a photograph takes all 256.
+constexpr double kPaletteError = 16;
 
 uint32_t rgb_of(QRgb pixel) {
   return pixel & kRgbMask;
@@ -140,14 +145,19 @@ uint32_t box_mean(const std::vector<WeightedColour>& colours, const ColourBox& b
   return mean;
 }
 
-// At most 256 colours for the weighted colours by median cut: the box of largest squared
-// error is split at the weighted median of its widest channel, each box gives its mean.
+// The palette for the weighted colours by median cut: the box of largest squared error is
+// split at the weighted median of its widest channel until the mean squared error per
+// pixel is at most kPaletteError or there are 256 boxes; each box gives its mean.
 std::vector<uint32_t> median_cut(std::vector<WeightedColour> colours) {
   std::vector<ColourBox> boxes{measure_box(colours, 0, colours.size())};
-  while (boxes.size() < kMaxColours) {
+  double weight = 0;
+  for (const WeightedColour& c : colours) weight += c.count;
+  double error = boxes.front().error;
+  while (boxes.size() < kMaxColours && error > kPaletteError * weight) {
     auto worst = std::max_element(boxes.begin(), boxes.end(),
                                   [](const auto& a, const auto& b) { return a.error < b.error; });
     if (worst->error <= 0) break;
+    error -= worst->error;
     const ColourBox box = *worst;
     const int c = box.widest;
     std::sort(colours.begin() + box.begin, colours.begin() + box.end,
@@ -165,6 +175,7 @@ std::vector<uint32_t> median_cut(std::vector<WeightedColour> colours) {
     }
     *worst = measure_box(colours, box.begin, split);
     boxes.push_back(measure_box(colours, split, box.end));
+    error += worst->error + boxes.back().error;
   }
   std::vector<uint32_t> palette;
   for (const ColourBox& box : boxes) palette.push_back(box_mean(colours, box));
@@ -188,9 +199,9 @@ uint32_t nearest_colour(uint32_t colour, const std::vector<uint32_t>& palette) {
   return best;
 }
 
-// Frames of more than 256 colours share one palette made from all of them, so that what
-// did not change from one frame to the next keeps its colour and stays out of the images.
-// Each of their pixels becomes its nearest palette colour.
+// The frames marked share one palette made from all of them, so that what did not change
+// from one frame to the next keeps its colour and stays out of the images. Each of their
+// pixels becomes its nearest palette colour.
 void reduce_colours(std::vector<QImage>& pictures, const std::vector<bool>& many) {
   std::unordered_map<uint32_t, uint32_t> counts;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -319,6 +330,11 @@ std::vector<PlannedImage> plan_images(const std::vector<FrameRecord>& frames, QS
   for (const FrameRecord& frame : frames) {
     pictures.push_back(screen_picture(frame.picture, size));
     many.push_back(!has_few_colours(pictures.back()));
+  }
+  // One frame of many colours gives every frame the shared palette: a frame left exact
+  // among them would differ from its neighbours wherever the palette approximates.
+  if (std::find(many.begin(), many.end(), true) != many.end()) {
+    many.assign(many.size(), true);
   }
   reduced_frames = int(std::count(many.begin(), many.end(), true));
   if (reduced_frames > 0) reduce_colours(pictures, many);

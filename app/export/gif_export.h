@@ -6,9 +6,11 @@
 // The file is kept small without transparency: each image after the first covers only the
 // rectangle that changed since what the previous images left on the screen, and each
 // carries the smallest colour table that shows it (the file's global table when that
-// encodes shorter). A frame of at most 256 colours decodes exactly as recorded; the frames
-// of more colours share one palette of 256 made from all of them by median cut, so that
-// what stays the same from frame to frame keeps its colour.
+// encodes shorter). When every frame has at most 256 colours, each decodes exactly as
+// recorded. Once one has more (anti-aliased strokes, a photograph behind the character),
+// all frames share one palette made from all of them by median cut, so that what stays the
+// same from frame to frame keeps its colour: the fewest colours, up to 256, that keep the
+// mean error near two levels a channel.
 
 #include "export/lang_lookup.h"
 #include "platform/dialogs.h"
@@ -47,7 +49,7 @@ struct GifEncoding {
   QString error;     // empty on success
   // Where each image of the file lies on the screen, in frame order.
   std::vector<QRect> image_rects;
-  int reduced_frames = 0;  // frames of more than 256 colours, given the shared palette
+  int reduced_frames = 0;  // frames given the shared palette: all of them, or none
 };
 
 // The GIF89a file of the frames as they are (pictures and delays in hundredths of a

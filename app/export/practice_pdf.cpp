@@ -2,6 +2,7 @@
 
 #include "chardata/file_io.h"
 #include "chardata/playback_expansion.h"
+#include "chardata/stroke_outline.h"
 #include "platform/canvas.h"
 
 #include <QBuffer>
@@ -137,16 +138,21 @@ void draw_grid(QPainter& painter, const QRectF& cell, const PracticeSheetStyle& 
   }
 }
 
-// Draws strokes [0, count) of a character in a cell; the stroke at highlight (if any) in
-// the highlight colour.
+// Draws strokes [0, count) of a character in a cell, each as its outline when it has one
+// (outlines[s] not empty) and as its pen runs otherwise; the stroke at highlight (if any)
+// in the highlight colour.
 void draw_strokes(QPainter& painter, const QRectF& cell, const std::vector<StrokeRuns>& strokes,
-                  std::size_t count, const QColor& colour, std::size_t highlight,
-                  const QColor& highlight_colour) {
+                  const std::vector<QPainterPath>& outlines, std::size_t count,
+                  const QColor& colour, std::size_t highlight, const QColor& highlight_colour) {
   painter.save();
   painter.translate(cell.topLeft());
   painter.scale(cell.width() / kBox, cell.height() / kBox);
   for (std::size_t s = 0; s < count && s < strokes.size(); ++s) {
     const QColor& ink = s == highlight ? highlight_colour : colour;
+    if (s < outlines.size() && !outlines[s].isEmpty()) {
+      painter.fillPath(outlines[s], ink);
+      continue;
+    }
     for (const PenRun& run : strokes[s]) {
       painter.setPen(QPen(ink, run.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       if (run.points.size() == 1)
@@ -303,6 +309,42 @@ std::vector<StrokeRuns> stroke_runs(const PracticeCharacter& character) {
   return result;
 }
 
+namespace {
+
+// An outline as polygons: its curves flattened finely, then thinned like the pen runs. A
+// printed cell shows no difference, and the file holds a few points per curve instead of
+// three for every curve segment.
+QPainterPath thinned_outline(const QPainterPath& box_outline) {
+  constexpr double kFine = 8;  // curves flattened at an eighth of Qt's tolerance
+  const QTransform up = QTransform::fromScale(kFine, kFine);
+  QPainterPath thinned;
+  thinned.setFillRule(Qt::WindingFill);
+  for (QPolygonF polygon : up.map(box_outline).toSubpathPolygons()) {
+    for (QPointF& p : polygon) p /= kFine;
+    const QPolygonF kept = simplified(polygon);
+    if (kept.size() >= 3) thinned.addPolygon(kept);
+  }
+  return thinned;
+}
+
+}  // namespace
+
+std::vector<QPainterPath> stroke_outlines(const PracticeCharacter& character) {
+  const double zoom = character.zoom > 0 ? character.zoom : 1.0;
+  const QTransform to_box = QTransform::fromScale(1 / zoom, 1 / zoom);
+  std::vector<QPainterPath> result;
+  result.reserve(character.strokes.strokes.size());
+  for (const TObjList& stroke : character.strokes.strokes) {
+    const int id = outline_of_run(stroke);
+    QPainterPath outline;
+    if (id >= 0 && std::size_t(id) < character.outlines.size()) {
+      outline = thinned_outline(to_box.map(character.outlines[std::size_t(id)]));
+    }
+    result.push_back(std::move(outline));
+  }
+  return result;
+}
+
 QString practice_footer(const QString& characters, int page, int pages) {
   return QStringLiteral("%1    %2 / %3").arg(characters).arg(page).arg(pages);
 }
@@ -375,12 +417,13 @@ PracticeSheetResult write_practice_sheet(const QString& path,
     }
     page_characters += shown[b]->character;
     const std::vector<StrokeRuns> runs = stroke_runs(*shown[b]);
+    const std::vector<QPainterPath> outlines = stroke_outlines(*shown[b]);
 
     painter.setFont(number_font);
     for (std::size_t i = 0; i < block.step_cells.size(); ++i) {
       const QRectF cell = units(block.step_cells[i]);
       draw_grid(painter, cell, style);
-      draw_strokes(painter, cell, runs, i + 1, ink, i, highlight);
+      draw_strokes(painter, cell, runs, outlines, i + 1, ink, i, highlight);
       painter.setPen(QColor(90, 90, 90));
       const QRectF label(cell.left(), cell.bottom(), cell.width(), units(kStepLabel));
       painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));
@@ -388,7 +431,8 @@ PracticeSheetResult write_practice_sheet(const QString& path,
     for (std::size_t i = 0; i < block.practice_cells.size(); ++i) {
       const QRectF cell = units(block.practice_cells[i]);
       draw_grid(painter, cell, style);
-      if (block.traced[i]) draw_strokes(painter, cell, runs, runs.size(), trace, SIZE_MAX, trace);
+      if (block.traced[i])
+        draw_strokes(painter, cell, runs, outlines, runs.size(), trace, SIZE_MAX, trace);
     }
   }
   draw_footer(page, page_characters);

@@ -6,13 +6,15 @@
 // the page and never break across pages; every page ends with a footer naming its
 // characters and the page number.
 //
-// Strokes are drawn as paths from the export strokes (each point with its own pen width),
-// so the file stays small and prints sharp at any size. Nothing here needs a window.
+// Strokes are drawn as vector paths, so the file stays small and prints sharp at any size:
+// a stroke with an outline as that outline filled, the others from the export strokes
+// (each point with its own pen width). Nothing here needs a window.
 
 #include "chardata/linelist.h"
 #include "export/lang_lookup.h"
 #include "settings/config_records.h"
 
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QSizeF>
@@ -36,6 +38,9 @@ struct PracticeCharacter {
   QString character;  // for the footer
   TLineList strokes;  // export strokes: one expanded point list per stroke
   double zoom = 1.0;  // the points are box coordinates (200 x 200) times zoom
+  // The outlines the points' records index (TStrokePoint::outline), in the points'
+  // coordinates.
+  std::vector<QPainterPath> outlines;
 };
 
 // How the sheet looks; from_settings takes the grid and colours of the output settings.
@@ -82,6 +87,11 @@ struct PenRun {
 };
 using StrokeRuns = std::vector<PenRun>;
 std::vector<StrokeRuns> stroke_runs(const PracticeCharacter& character);
+
+// Per stroke, its outline in box coordinates when all its records carry one, as polygons
+// (the curves flattened, then thinned to 0.3 box units); an empty path for a stroke drawn
+// as pen runs.
+std::vector<QPainterPath> stroke_outlines(const PracticeCharacter& character);
 
 // The footer of a page: its characters and "page / pages".
 QString practice_footer(const QString& characters, int page, int pages);

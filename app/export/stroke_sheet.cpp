@@ -1,9 +1,11 @@
 #include "export/stroke_sheet.h"
 
 #include "chardata/playback_expansion.h"
+#include "chardata/stroke_outline.h"
 #include "export/numerals.h"
 #include "export/picture_ops.h"
 #include "platform/canvas.h"
+#include "platform/outline_ink.h"
 #include "player/animationplayer.h"
 #include "player/pixel_ops.h"
 
@@ -14,6 +16,7 @@
 
 using platform::BrushStyle;
 using platform::Canvas;
+using Outlines = std::vector<QPainterPath>;
 
 namespace {
 
@@ -107,20 +110,110 @@ bool draw_stroke(Canvas& canvas, const TObjList& stroke, double zoom, bool flash
   return true;
 }
 
-QImage base_glyph_of(const std::vector<TObjList>& strokes, uint32_t colour, int pen_width,
-                     int width, int height, double zoom) {
-  QImage picture = white_picture(width, height);
-  Canvas canvas(picture);
-  canvas.pen.width = pen_width;
-  canvas.pen.colour = colour;
-  for (const TObjList& stroke : strokes)
-    draw_stroke(canvas, stroke, zoom, false, [](const TStrokePoint&) {});
-  return picture;
+// The outline a stroke is drawn as: the one all its records carry; null for a stroke the
+// pen draws.
+const QPainterPath* outline_of(const TObjList& stroke, const Outlines& outlines) {
+  const int id = outline_of_run(stroke);
+  if (id < 0 || std::size_t(id) >= outlines.size()) return nullptr;
+  const QPainterPath& outline = outlines[std::size_t(id)];
+  return outline.isEmpty() ? nullptr : &outline;
+}
+
+// A pen stroke's colour for an outline: that of its first point.
+uint32_t first_colour(const TObjList& stroke) {
+  for (const TStrokePoint& p : stroke)
+    if (!p.is_stroke_end()) return p.pen_colour;
+  return 0;
+}
+
+bool has_flash_frame(const TObjList& stroke) {
+  return std::any_of(stroke.begin(), stroke.end(), [](const TStrokePoint& p) {
+    return !p.is_stroke_end() && p.kind == kFlashFrame;
+  });
+}
+
+SheetLayer white_layer(int width, int height) {
+  return SheetLayer{white_picture(width, height), QImage()};
+}
+
+// The cover of a layer drawn with the pen alone: whole where merge_bmp lays it over.
+QImage pen_cover(const QImage& picture) {
+  QImage cover(picture.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < picture.height(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    uchar* to = cover.scanLine(y);
+    for (int x = 0; x < picture.width(); ++x) to[x] = is_near_white(from[x]) ? 0 : 255;
+  }
+  return cover;
+}
+
+// Fills the outline into the layer, anti-aliased, over what the layer already holds.
+void add_outline(SheetLayer& layer, const QPainterPath& outline, uint32_t colour) {
+  const platform::CoverageMask mask = platform::cover_path(outline, layer.picture.rect());
+  if (mask.box.isEmpty()) return;
+  if (layer.cover.isNull()) layer.cover = pen_cover(layer.picture);
+  platform::blend_coverage(layer.picture, mask, colour, mask.box);
+  for (int y = mask.box.top(); y <= mask.box.bottom(); ++y) {
+    uchar* cover = layer.cover.scanLine(y);
+    for (int x = mask.box.left(); x <= mask.box.right(); ++x) {
+      const int a = mask.at(x, y);
+      cover[x] = uchar(cover[x] + (a * (255 - cover[x]) + 127) / 255);
+    }
+  }
+}
+
+// Runs draw(canvas) on the layer's picture. On a layer with a cover, the pixels the pen
+// changed become whole.
+template <typename Draw>
+auto draw_with_pen(SheetLayer& layer, Draw draw) {
+  const QImage before = layer.picture;  // shared until the pen writes
+  Canvas canvas(layer.picture);
+  const auto result = draw(canvas);
+  if (!layer.cover.isNull()) {
+    for (int y = 0; y < before.height(); ++y) {
+      const QRgb* old_row = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+      const QRgb* new_row = reinterpret_cast<const QRgb*>(layer.picture.constScanLine(y));
+      if (old_row == new_row) break;  // the pen wrote nothing
+      uchar* cover = layer.cover.scanLine(y);
+      for (int x = 0; x < before.width(); ++x)
+        if (old_row[x] != new_row[x]) cover[x] = 255;
+    }
+  }
+  return result;
+}
+
+SheetLayer base_glyph_of(const std::vector<TObjList>& strokes, uint32_t colour, int pen_width,
+                         int width, int height, double zoom, const Outlines& outlines) {
+  SheetLayer layer = white_layer(width, height);
+  for (const TObjList& stroke : strokes) {
+    if (const QPainterPath* outline = outline_of(stroke, outlines)) {
+      add_outline(layer, *outline, colour);
+      continue;
+    }
+    draw_with_pen(layer, [&](Canvas& canvas) {
+      canvas.pen.width = pen_width;
+      canvas.pen.colour = colour;
+      return draw_stroke(canvas, stroke, zoom, false, [](const TStrokePoint&) {});
+    });
+  }
+  return layer;
+}
+
+// The colour of a point of the strokes-so-far pictures by stroke_colour_mode: its own
+// colour, the new stroke in the second colour and the others in the main colour, or black.
+uint32_t accumulating_colour(const ConfigRec& config, uint32_t own, bool current) {
+  switch (config.stroke_colour_mode) {
+    case 0:
+      return own;
+    case 1:
+      return current ? config.second_colour : config.main_colour;
+    default:
+      return kBlack;
+  }
 }
 
 // The pen of the strokes-so-far pictures: the width is the point's, scaled by the zoom;
-// the colour follows stroke_colour_mode (own colours, the new stroke in the second colour,
-// or black).
+// the colour is accumulating_colour.
 struct AccumulatingPen {
   Canvas& canvas;
   const ConfigRec& config;
@@ -130,17 +223,7 @@ struct AccumulatingPen {
   void operator()(const TStrokePoint& p) const {
     canvas.pen.width =
         p.is_stroke_end() ? p.pen_width : round_half_even(static_cast<double>(p.pen_width) * zoom);
-    switch (config.stroke_colour_mode) {
-      case 0:
-        canvas.pen.colour = p.pen_colour;
-        break;
-      case 1:
-        canvas.pen.colour = current ? config.second_colour : config.main_colour;
-        break;
-      default:
-        canvas.pen.colour = kBlack;
-        break;
-    }
+    canvas.pen.colour = accumulating_colour(config, p.pen_colour, current);
   }
 };
 
@@ -150,31 +233,37 @@ void set_stroke_picture_pen(Canvas& canvas, const ConfigRec& config) {
 }
 
 // Mode 1: the stroke alone, in its own colour or black, pen width 5.
-QImage stroke_alone(const SheetInput& input, const TObjList& stroke) {
-  QImage picture = white_picture(input.pad_width, input.pad_height);
-  Canvas canvas(picture);
-  set_stroke_picture_pen(canvas, input.config);
+SheetLayer stroke_alone(const SheetInput& input, const TObjList& stroke) {
+  SheetLayer layer = white_layer(input.pad_width, input.pad_height);
   const bool own_colours = input.config.stroke_colour_mode == 0;
-  const bool whole = draw_stroke(canvas, stroke, input.zoom, true, [&](const TStrokePoint& p) {
-    canvas.pen.colour = own_colours ? p.pen_colour : kBlack;
+  if (const QPainterPath* outline = outline_of(stroke, input.outlines)) {
+    if (has_flash_frame(stroke)) return {};
+    add_outline(layer, *outline, own_colours ? first_colour(stroke) : kBlack);
+    return layer;
+  }
+  const bool whole = draw_with_pen(layer, [&](Canvas& canvas) {
+    set_stroke_picture_pen(canvas, input.config);
+    return draw_stroke(canvas, stroke, input.zoom, true, [&](const TStrokePoint& p) {
+      canvas.pen.colour = own_colours ? p.pen_colour : kBlack;
+    });
   });
-  return whole ? picture : QImage();
+  return whole ? layer : SheetLayer();
 }
 
-// Mode 2 on a picture that already holds the earlier strokes: adds the stroke the cell is
-// for. False when a flash frame of that stroke empties the picture.
-bool add_current_stroke(const SheetInput& input, QImage& picture, const TObjList& stroke) {
-  Canvas canvas(picture);
-  set_stroke_picture_pen(canvas, input.config);
-  return draw_stroke(canvas, stroke, input.zoom, true,
-                     AccumulatingPen{canvas, input.config, input.zoom, true});
-}
-
-void add_earlier_stroke(const SheetInput& input, QImage& picture, const TObjList& stroke) {
-  Canvas canvas(picture);
-  set_stroke_picture_pen(canvas, input.config);
-  draw_stroke(canvas, stroke, input.zoom, false,
-              AccumulatingPen{canvas, input.config, input.zoom, false});
+// Mode 2 on a picture that already holds the earlier strokes: adds a stroke, the one the
+// cell is for when `current`. False when a flash frame of the current stroke empties the
+// picture.
+bool add_stroke(const SheetInput& input, SheetLayer& layer, const TObjList& stroke, bool current) {
+  if (const QPainterPath* outline = outline_of(stroke, input.outlines)) {
+    if (current && has_flash_frame(stroke)) return false;
+    add_outline(layer, *outline, accumulating_colour(input.config, first_colour(stroke), current));
+    return true;
+  }
+  return draw_with_pen(layer, [&](Canvas& canvas) {
+    set_stroke_picture_pen(canvas, input.config);
+    return draw_stroke(canvas, stroke, input.zoom, current,
+                       AccumulatingPen{canvas, input.config, input.zoom, current});
+  });
 }
 
 // Walks the colour parts of the strip: on_point(p, stroke_index, starts_part) for every
@@ -197,7 +286,8 @@ int walk_colour_parts(const std::vector<TObjList>& strokes, OnPoint on_point) {
 }
 
 ComponentStrip component_strip_of(const std::vector<TObjList>& strokes, uint32_t colour,
-                                  int pen_width, int width, int height, double zoom) {
+                                  int pen_width, int width, int height, double zoom,
+                                  const Outlines& outlines) {
   std::deque<QImage> parts;  // references to its pictures stay valid as it grows
   std::unique_ptr<Canvas> canvas;
   const auto begin_part = [&](QPoint pen_at) {
@@ -212,13 +302,21 @@ ComponentStrip component_strip_of(const std::vector<TObjList>& strokes, uint32_t
 
   std::size_t stroke_of_last = SIZE_MAX;
   bool first = true;
+  const QPainterPath* outline = nullptr;  // the outline of the stroke walked, if it has one
   ComponentStrip strip;
   strip.parts = walk_colour_parts(strokes, [&](const TStrokePoint& p, std::size_t s, bool starts) {
-    if (s != stroke_of_last) {
+    const bool new_stroke = s != stroke_of_last;
+    if (new_stroke) {
       stroke_of_last = s;
       first = true;
+      outline = outline_of(strokes[s], outlines);
     }
     if (starts) begin_part(canvas->pen_pos());
+    if (outline) {
+      // The whole outline goes into the part of the stroke's first point.
+      if (new_stroke) platform::fill_outline(parts.back(), *outline, colour);
+      return;
+    }
     if (first && p.is_stroke_end()) return;
     const Step step = step_of(p, first);
     first = false;
@@ -278,24 +376,56 @@ TLineList take_stroke_copy(TAnimationPlayer& player) {
   return copy;
 }
 
-QImage draw_base_glyph(const TLineList& strokes, uint32_t colour, int pen_width, int width,
-                       int height, double zoom) {
-  return base_glyph_of(expand_strokes(strokes), colour, pen_width, width, height, zoom);
+void lay_over(QImage& picture, const SheetLayer& layer) {
+  if (layer.cover.isNull() || layer.cover.size() != layer.picture.size() ||
+      layer.picture.format() != QImage::Format_RGB32) {
+    merge_bmp(picture, layer.picture, QPoint(0, 0));
+    return;
+  }
+  if (picture.isNull()) return;
+  if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
+  const int width = std::min(picture.width(), layer.picture.width());
+  const int height = std::min(picture.height(), layer.picture.height());
+  // The layer holds its ink over white: over another picture, what showed the white
+  // through shows that picture instead.
+  const auto over = [](int ink, int under, int a) {
+    return ink - ((255 - a) * (255 - under) + 127) / 255;
+  };
+  for (int y = 0; y < height; ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(layer.picture.constScanLine(y));
+    const uchar* cover = layer.cover.constScanLine(y);
+    QRgb* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const int a = cover[x];
+      if (a == 0) continue;
+      if (a == 255) {
+        to[x] = from[x] | 0xFF000000u;
+        continue;
+      }
+      to[x] = qRgb(std::max(0, over(qRed(from[x]), qRed(to[x]), a)),
+                   std::max(0, over(qGreen(from[x]), qGreen(to[x]), a)),
+                   std::max(0, over(qBlue(from[x]), qBlue(to[x]), a)));
+    }
+  }
 }
 
-QImage draw_stroke_picture(const SheetInput& input, int index, int mode) {
-  QImage picture = white_picture(input.pad_width, input.pad_height);
-  if (index < 0 || index >= input.strokes.stroke_count()) return picture;
+SheetLayer draw_base_glyph(const TLineList& strokes, uint32_t colour, int pen_width, int width,
+                           int height, double zoom, const Outlines& outlines) {
+  return base_glyph_of(expand_strokes(strokes), colour, pen_width, width, height, zoom, outlines);
+}
+
+SheetLayer draw_stroke_picture(const SheetInput& input, int index, int mode) {
+  SheetLayer layer = white_layer(input.pad_width, input.pad_height);
+  if (index < 0 || index >= input.strokes.stroke_count()) return layer;
   ExpansionSettings settings;
   settings.flash_enabled = false;
   if (mode == 1)
     return stroke_alone(input, expand_for_playback(input.strokes.strokes[index], settings));
   for (int i = 0; i < index; ++i)
-    add_earlier_stroke(input, picture, expand_for_playback(input.strokes.strokes[i], settings));
-  if (!add_current_stroke(input, picture,
-                          expand_for_playback(input.strokes.strokes[index], settings)))
-    return QImage();
-  return picture;
+    add_stroke(input, layer, expand_for_playback(input.strokes.strokes[i], settings), false);
+  if (!add_stroke(input, layer, expand_for_playback(input.strokes.strokes[index], settings), true))
+    return {};
+  return layer;
 }
 
 int grid_square_side(int pad_width) {
@@ -351,8 +481,8 @@ QPoint label_position(const SheetInput& input, int text_width) {
   }
 }
 
-QImage compose_cell(const SheetInput& input, const QImage& grid, const QImage* base_glyph,
-                    const QImage* stroke_picture, int n) {
+QImage compose_cell(const SheetInput& input, const QImage& grid, const SheetLayer* base_glyph,
+                    const SheetLayer* stroke_picture, int n) {
   const ConfigRec& config = input.config;
   QImage label_probe = white_picture(1, 1);
   Canvas probe(label_probe);
@@ -364,8 +494,8 @@ QImage compose_cell(const SheetInput& input, const QImage& grid, const QImage* b
   // The cell is made th rows taller at once; nothing drawn before the label reaches them.
   QImage cell = white_picture(input.pad_width, input.pad_height + text_height);
   copy_picture(cell, grid);
-  if (base_glyph) merge_bmp(cell, *base_glyph, QPoint(0, 0));
-  if (stroke_picture) merge_bmp(cell, *stroke_picture, QPoint(0, 0));
+  if (base_glyph) lay_over(cell, *base_glyph);
+  if (stroke_picture) lay_over(cell, *stroke_picture);
 
   // A hidden number is a white label: it leaves the cell as it is.
   if (config.show_numbers && text_width > 0 && text_height > 0) {
@@ -385,8 +515,9 @@ int count_colour_parts(const TLineList& strokes) {
 }
 
 ComponentStrip draw_component_strip(const TLineList& strokes, uint32_t colour, int pen_width,
-                                    int width, int height, double zoom) {
-  return component_strip_of(expand_strokes(strokes), colour, pen_width, width, height, zoom);
+                                    int width, int height, double zoom, const Outlines& outlines) {
+  return component_strip_of(expand_strokes(strokes), colour, pen_width, width, height, zoom,
+                            outlines);
 }
 
 SheetLayout sheet_layout(int cells, int per_row, QSize cell_size, int band_height) {
@@ -449,8 +580,8 @@ StrokeSheet draw_stroke_sheet(const SheetInput& input) {
   const int k = static_cast<int>(strokes.size());
 
   const QImage grid = draw_grid_picture(input);
-  const QImage base =
-      base_glyph_of(strokes, config.base_glyph_colour, kStrokePenWidth, w, h, input.zoom);
+  const SheetLayer base = base_glyph_of(strokes, config.base_glyph_colour, kStrokePenWidth, w, h,
+                                        input.zoom, input.outlines);
   const int th = number_text_height(config);
   result.cell_size = QSize(scaled(input.scale, w), scaled(input.scale, h + th));
   if (result.cell_size.isEmpty()) {
@@ -462,35 +593,36 @@ StrokeSheet draw_stroke_sheet(const SheetInput& input) {
   result.colour_parts = walk_colour_parts(strokes, [](const TStrokePoint&, std::size_t, bool) {});
   int band = 0;
   if (result.colour_parts > 1) {
-    const ComponentStrip strip = component_strip_of(
-        strokes, kBlack, round_half_even(kStrokePenWidth * input.pad_zoom), w, h, input.zoom);
+    const ComponentStrip strip =
+        component_strip_of(strokes, kBlack, round_half_even(kStrokePenWidth * input.pad_zoom), w, h,
+                           input.zoom, input.outlines);
     band = scaled(input.scale, strip.picture.height()) + kRowGap;
   }
 
-  const auto add_cell = [&](const QImage* base_glyph, const QImage* stroke_picture, int n) {
+  const auto add_cell = [&](const SheetLayer* base_glyph, const SheetLayer* stroke_picture, int n) {
     const QImage canvas = compose_cell(input, grid, base_glyph, stroke_picture, n);
     QImage cell = white_picture(result.cell_size.width(), result.cell_size.height());
     resize_picture(canvas, cell);
     result.cells.push_back(std::move(cell));
   };
-  const QImage* base_if_shown = config.show_base_glyph ? &base : nullptr;
+  const SheetLayer* base_if_shown = config.show_base_glyph ? &base : nullptr;
   int n = 0;
   if (config.strokes_per_picture == 0) {
     for (int i = 0; i < k; ++i) add_cell(&base, nullptr, ++n);
   } else if (config.strokes_per_picture == 1) {
     for (int i = 0; i < k; ++i) {
-      const QImage picture = stroke_alone(input, strokes[i]);
+      const SheetLayer picture = stroke_alone(input, strokes[i]);
       if (picture.isNull()) continue;
       add_cell(base_if_shown, &picture, ++n);
     }
   } else {
     // The strokes so far: the earlier strokes are kept on one picture, drawn as the
     // earlier strokes of every later cell are.
-    QImage earlier = white_picture(w, h);
+    SheetLayer earlier = white_layer(w, h);
     for (int i = 0; i < k; ++i) {
-      QImage picture = earlier;
-      if (add_current_stroke(input, picture, strokes[i])) add_cell(base_if_shown, &picture, ++n);
-      add_earlier_stroke(input, earlier, strokes[i]);
+      SheetLayer picture = earlier;
+      if (add_stroke(input, picture, strokes[i], true)) add_cell(base_if_shown, &picture, ++n);
+      add_stroke(input, earlier, strokes[i], false);
     }
   }
   if (result.cells.empty()) {

@@ -3,6 +3,8 @@
 // the grid, optionally the whole character in a light colour, the strokes written so far
 // (or the one new stroke) and the stroke's number under the grid, and a footer line.
 //
+// A stroke whose records carry an outline is drawn as that outline, filled and
+// anti-aliased; the others are drawn with the pen, point by point, as the pad plays them.
 // Every cell is drawn at the pad's size and shrunk by `scale` (0.4). Nothing here needs a
 // window: the main window fills a SheetInput from its pad player and its settings, and
 // hands the result to the step-by-step window or to save_sheet_as_jpeg.
@@ -12,6 +14,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -37,7 +40,10 @@ struct SheetInput {
   int pad_height = 200;
   double pad_zoom = 1.0;  // pad_width / 200
   double zoom = 1.0;      // the player's factor applied to point coordinates
-  int grid_style = 1;     // 1 nine-square grid, 2 cross grid
+  // The outlines the strokes' records index (TStrokePoint::outline), in pad pixels: box
+  // coordinates times zoom, as the player keeps them.
+  std::vector<QPainterPath> outlines;
+  int grid_style = 1;  // 1 nine-square grid, 2 cross grid
   ConfigRec config;
   QString text_before;  // language text "8501", put before a stroke number
   QString text_after;   // language text "8502", put after it
@@ -69,14 +75,29 @@ StrokeSheet draw_stroke_sheet(const SheetInput& input);
 
 // --- The steps, for the sheet and its tests ---
 
-// Every stroke in one colour and pen width on a white width x height picture.
-QImage draw_base_glyph(const TLineList& strokes, uint32_t colour, int pen_width, int width,
-                       int height, double zoom);
+// One layer of a cell: a picture drawn on white and, once anti-aliased outline ink lies on
+// it, how much of each pixel is covered (0..255), so that the edges of the ink blend into
+// what the layer is laid over. A layer drawn with the pen alone has no cover.
+struct SheetLayer {
+  QImage picture;  // RGB32, white where nothing is drawn
+  QImage cover;    // Grayscale8 of the picture's size; null for a layer of the pen alone
+  bool isNull() const { return picture.isNull(); }
+};
+
+// Lays the layer over the picture from its top-left corner. Without a cover, every pixel
+// that is not near white is laid over whole (merge_bmp); with one, each pixel in
+// proportion to its cover.
+void lay_over(QImage& picture, const SheetLayer& layer);
+
+// Every stroke in one colour on a white width x height picture: the strokes with an
+// outline filled, the others drawn with the pen of the given width.
+SheetLayer draw_base_glyph(const TLineList& strokes, uint32_t colour, int pen_width, int width,
+                           int height, double zoom, const std::vector<QPainterPath>& outlines = {});
 
 // A white pad-sized picture with, in mode 1, the stroke at index alone and, in mode 2, the
 // strokes 0..index, coloured by the settings' stroke_colour_mode. A flash-frame point in
 // the stroke at index empties the picture (0 x 0): that stroke makes no cell.
-QImage draw_stroke_picture(const SheetInput& input, int index, int mode);
+SheetLayer draw_stroke_picture(const SheetInput& input, int index, int mode);
 
 // The grid of a cell: the square is 0.875 of the pad, centred.
 int grid_square_side(int pad_width);
@@ -93,8 +114,8 @@ int number_text_height(const ConfigRec& config);
 // The pad-sized picture of one cell before it is shrunk: the grid, the base glyph and the
 // stroke picture (each when given) laid over one another, then th rows more with the label
 // of number n under the grid square.
-QImage compose_cell(const SheetInput& input, const QImage& grid, const QImage* base_glyph,
-                    const QImage* stroke_picture, int n);
+QImage compose_cell(const SheetInput& input, const QImage& grid, const SheetLayer* base_glyph,
+                    const SheetLayer* stroke_picture, int n);
 
 // Where the label of a text tw pixels wide goes on a cell of the pad's size.
 QPoint label_position(const SheetInput& input, int text_width);
@@ -107,9 +128,11 @@ struct ComponentStrip {
 // A part begins at a point of a later stroke whose colour differs from the last point's.
 int count_colour_parts(const TLineList& strokes);
 // The character cut into its colour parts laid side by side, 30 pixels apart, with a thin
-// silver line between two parts. A part without a visible pixel is left out.
+// silver line between two parts. A part without a visible pixel is left out. A stroke
+// with an outline is filled whole into the part its first point belongs to.
 ComponentStrip draw_component_strip(const TLineList& strokes, uint32_t colour, int pen_width,
-                                    int width, int height, double zoom);
+                                    int width, int height, double zoom,
+                                    const std::vector<QPainterPath>& outlines = {});
 
 struct SheetLayout {
   QSize size;                     // before the footer

@@ -35,6 +35,7 @@ StrokeSheet TForm1::draw_stroke_sheet(SheetPurpose purpose) {
   input.pad_height = pad_height;
   input.pad_zoom = pad_zoom;
   input.zoom = pad_player->zoom;
+  input.outlines = pad_player->outlines;
   input.grid_style = grid_style_value;
   input.config = config_rec;
   input.text_before = get_lang_text(QStringLiteral("8501"));

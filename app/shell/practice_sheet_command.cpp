@@ -21,6 +21,7 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
     current.character = current_zi_unicode;
     current.strokes = take_stroke_copy(*pad_player);
     current.zoom = pad_player->zoom;
+    current.outlines = pad_player->outlines;
     if (current.strokes.strokes.empty())
       left_out << current_zi_unicode;
     else
@@ -45,6 +46,7 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
     PracticeCharacter character;
     character.character = c;
     character.strokes = std::move(*loaded.strokes);
+    character.outlines = std::move(loaded.outlines);
     characters.push_back(std::move(character));
   }
   return characters;

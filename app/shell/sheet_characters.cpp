@@ -1,6 +1,7 @@
 #include "shell/sheet_characters.h"
 
 #include "chardata/playback_expansion.h"
+#include "chardata/stroke_outline.h"
 #include "chardata/strokedb.h"
 #include "chardata/wrtfile.h"
 #include "shell/intake.h"
@@ -10,15 +11,71 @@
 
 namespace {
 
-CharacterStrokes from_points(const WrtReadResult& read) {
+// The strokes of a writing file read whole, with the outlines of an outline file's text
+// (none when it is null). An outline file that is damaged or does not fit the strokes
+// leaves them to the pen and gives the reason.
+CharacterStrokes from_points(WrtReadResult read, const std::optional<QByteArray>& outline_text,
+                             const QString& outline_name) {
   CharacterStrokes result;
   if (!read.ok()) {
     result.error = read.error;
     return result;
   }
+  if (outline_text) {
+    const OutlineFileRead outlines = parse_outline_file(*outline_text, outline_name);
+    if (!outlines.ok())
+      result.error = outlines.error;
+    else if (!attach_outlines(read.points, outlines.runs, 1.0, result.outlines))
+      result.error = QStringLiteral("%1: %2 outlines for %3 strokes")
+                         .arg(outline_name)
+                         .arg(outlines.runs.size())
+                         .arg(count_runs(read.points));
+  }
   TLineList strokes = build_export_strokes(read.points, ExpansionSettings{});
   if (!strokes.strokes.empty()) result.strokes = std::move(strokes);
   return result;
+}
+
+// The ".otl" file beside a user's writing file: its text, nothing when there is none, or
+// the reason it cannot be read.
+std::optional<QByteArray> read_outline_file(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.exists()) return std::nullopt;
+  // A real character's outline file is a few kilobytes.
+  constexpr qint64 kLargestOutlineFile = 4 << 20;
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return std::nullopt;
+  }
+  if (file.size() > kLargestOutlineFile) {
+    *error = QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kLargestOutlineFile);
+    return std::nullopt;
+  }
+  return file.readAll();
+}
+
+// The key's entry in the database's outline companion: nothing when there is no companion
+// or no entry, or the reason it cannot be read.
+std::optional<QByteArray> read_database_outlines(const QString& archive, const QString& index,
+                                                 const QByteArray& key, KeyField field,
+                                                 QString* error) {
+  const QString outline_archive = outline_companion_of(archive);
+  const QString outline_index = outline_companion_of(index);
+  if (outline_archive.isEmpty() || !QFileInfo::exists(outline_index)) return std::nullopt;
+  const IndexSearch search = search_index(outline_index, key, field);
+  if (!search.match) {
+    *error = search.error;
+    return std::nullopt;
+  }
+  QString why;
+  std::optional<QByteArray> text = read_entry(outline_archive, *search.match, &why);
+  if (!text) *error = QStringLiteral("%1: %2").arg(outline_archive, why);
+  return text;
+}
+
+// The first error of two.
+QString first_of(const QString& a, const QString& b) {
+  return a.isEmpty() ? b : a;
 }
 
 }  // namespace
@@ -27,7 +84,17 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
   if (source.use_custom && !source.custom_dir.isEmpty()) {
     const QString custom =
         QDir(source.custom_dir).filePath(custom_character_name(c) + QStringLiteral(".wrt"));
-    if (QFileInfo::exists(custom)) return from_points(read_wrt_list(custom));
+    if (QFileInfo::exists(custom)) {
+      const QFileInfo info(custom);
+      const QString outline_path =
+          info.dir().filePath(info.completeBaseName() + QStringLiteral(".otl"));
+      QString outline_error;
+      const std::optional<QByteArray> outline_text =
+          read_outline_file(outline_path, &outline_error);
+      CharacterStrokes result = from_points(read_wrt_list(custom), outline_text, outline_path);
+      result.error = first_of(result.error, outline_error);
+      return result;
+    }
   }
 
   CharacterStrokes result;
@@ -44,8 +111,9 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
   const QString index =
       folder.filePath(base_name(source.database_name) + QStringLiteral("-idx.dat"));
   const QString archive = folder.filePath(source.database_name);
-  const IndexSearch search =
-      search_index(index, choice.key_bytes + ".wrt", key_field_for_mode(choice.encoding_mode));
+  const QByteArray key = choice.key_bytes + ".wrt";
+  const KeyField field = key_field_for_mode(choice.encoding_mode);
+  const IndexSearch search = search_index(index, key, field);
   if (!search.match) {
     result.error = search.error;
     return result;
@@ -56,5 +124,11 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
     result.error = error;
     return result;
   }
-  return from_points(parse_wrt_text(*text, c));
+  QString outline_error;
+  const std::optional<QByteArray> outline_text =
+      read_database_outlines(archive, index, key, field, &outline_error);
+  CharacterStrokes result_with_outlines =
+      from_points(parse_wrt_text(*text, c), outline_text, outline_companion_of(archive));
+  result_with_outlines.error = first_of(result_with_outlines.error, outline_error);
+  return result_with_outlines;
 }

@@ -5,8 +5,10 @@
 
 #include "chardata/linelist.h"
 
+#include <QPainterPath>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // Where the strokes come from; the window fills it from its folders and menus.
 struct CharacterSource {
@@ -21,7 +23,11 @@ struct CharacterSource {
 
 struct CharacterStrokes {
   std::optional<TLineList> strokes;  // the export strokes; nothing when not found
-  QString error;                     // a file that could not be read (not "not found")
+  // The outlines the strokes' records index: from the database's outline companion, or
+  // from the ".otl" file beside a user's own character. None when there is none; a damaged
+  // one leaves the strokes to the pen and says why in error.
+  std::vector<QPainterPath> outlines;
+  QString error;  // a file that could not be read (not "not found")
 };
 
 // c is one character. Coordinates are box coordinates (200 x 200).

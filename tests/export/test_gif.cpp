@@ -1,5 +1,6 @@
 #include "export/gif_export.h"
 #include "full_disk.h"
+#include "platform/outline_ink.h"
 #include "player/animationplayer.h"
 #include "test_files.h"
 
@@ -266,10 +267,10 @@ class GifExportTest : public QObject {
       const QImage& shown = gif.frames[i];
       if (scale == 1.0) {
         const QImage& recorded = frames[i].picture;
-        if (colour_count(recorded) <= 256) {
+        if (!shaded) {
           QVERIFY2(shown == recorded, qPrintable(QString("frame %1").arg(i)));
         } else {
-          // Reduced to 256 colours: close, never exact.
+          // Every frame in the shared palette: close.
           QVERIFY2(
               largest_difference(shown, recorded) <= 24,
               qPrintable(QString("frame %1: %2").arg(i).arg(largest_difference(shown, recorded))));
@@ -328,10 +329,10 @@ class GifExportTest : public QObject {
              qPrintable(QString("%1 vs %2").arg(optimised.bytes.size()).arg(whole.bytes.size())));
   }
 
-  // Frames of many colours and frames whose colours do not all fit one table: a frame of
-  // 256 colours or fewer decodes exactly, also where an earlier reduced frame left
-  // approximations on the screen; a reduced frame comes close; and what did not change
-  // between two reduced frames stays out of the second image.
+  // Frames of many colours and frames whose colours do not all fit one table: frames of
+  // 256 colours or fewer each decode exactly; beside a frame of more, every frame comes
+  // close in the shared palette; and what did not change between two frames stays out of
+  // the second image.
   void colour_tables_data() {
     QTest::addColumn<QList<QImage>>("pictures");
     QTest::addColumn<QRect>("second_image");  // where the second image must lie; empty: any
@@ -344,7 +345,7 @@ class GifExportTest : public QObject {
     // The same with all but its first 200 pixels white: 202 colours, 200 of them unchanged.
     QImage cut = shaded;
     for (int x = 200; x < 1000; ++x) cut.setPixel(x, 0, qRgb(255, 255, 255));
-    QTest::newRow("exact after reduced") << QList<QImage>{shaded, cut} << QRect();
+    QTest::newRow("few after many") << QList<QImage>{shaded, cut} << QRect(200, 0, 800, 1);
     // Two frames of 200 colours each, 400 between them.
     QImage reds(200, 1, QImage::Format_RGB32), blues(200, 1, QImage::Format_RGB32);
     for (int x = 0; x < 200; ++x) {
@@ -367,18 +368,93 @@ class GifExportTest : public QObject {
     const DecodedGif gif = decode_gif(encoded.bytes);
     QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
     QCOMPARE(int(gif.frames.size()), int(pictures.size()));
-    int reduced = 0;
+    bool many = false;
+    for (const QImage& picture : pictures) many |= colour_count(picture) > 256;
     for (int i = 0; i < int(pictures.size()); ++i) {
-      if (colour_count(pictures[i]) <= 256) {
+      if (!many) {
         QVERIFY2(gif.frames[i] == pictures[i], qPrintable(QString("frame %1").arg(i)));
       } else {
-        ++reduced;
+        // The palette keeps the mean error near two levels a channel; a pixel strays further.
         const int difference = largest_difference(gif.frames[i], pictures[i]);
-        QVERIFY2(difference <= 8, qPrintable(QString("frame %1: %2").arg(i).arg(difference)));
+        QVERIFY2(difference <= 16, qPrintable(QString("frame %1: %2").arg(i).arg(difference)));
       }
     }
-    QCOMPARE(encoded.reduced_frames, reduced);
+    QCOMPARE(encoded.reduced_frames, many ? int(pictures.size()) : 0);
     if (!second_image.isEmpty()) QCOMPARE(gif.rects[1], second_image);
+  }
+
+  // Strokes drawn as anti-aliased outlines over an anti-aliased grey base and a grid: read
+  // back, the frames still show the edges in tones between the ink and the paper, and each
+  // comes close to what was recorded: exact while the frames have few colours, in the
+  // shared palette once a shaded pen picture gives them many.
+  void anti_aliased_ink_keeps_its_edge_tones_data() {
+    QTest::addColumn<bool>("shaded_pen");
+    QTest::addColumn<double>("tolerance");  // mean difference of a channel
+    QTest::newRow("few colours") << false << 0.0;
+    QTest::newRow("many colours") << true << 1.5;
+  }
+  void anti_aliased_ink_keeps_its_edge_tones() {
+    QFETCH(bool, shaded_pen);
+    QFETCH(double, tolerance);
+    std::vector<QPainterPath> strokes;
+    for (int i = 0; i < 3; ++i) {
+      const double y = 30 + 45 * i;
+      QPainterPath wedge;
+      wedge.addPolygon(QPolygonF({QPointF(20, y - 6), QPointF(140, y + 8 + 3 * i),
+                                  QPointF(140, y + 12 + 3 * i), QPointF(20, y + 6)}));
+      strokes.push_back(wedge);
+    }
+    QImage base(160, 160, QImage::Format_RGB32);
+    base.fill(Qt::white);
+    {
+      QPainter grid(&base);
+      grid.setPen(QColor(0, 170, 255));
+      grid.drawLine(80, 0, 80, 159);
+      grid.drawLine(0, 80, 159, 80);
+    }
+    for (const QPainterPath& stroke : strokes) platform::fill_outline(base, stroke, 0xC0C0C0);
+    std::vector<FrameRecord> frames;
+    for (int k = 0; k <= 3; ++k) {
+      QImage frame = base.copy();
+      // The strokes written so far in black, the newest in blue.
+      for (int i = 0; i < k; ++i)
+        platform::fill_outline(frame, strokes[std::size_t(i)], i + 1 == k ? 0xFF0000 : 0x000000);
+      if (shaded_pen)
+        for (int y = 0; y < 20; ++y)
+          for (int x = 0; x < 20; ++x)
+            frame.setPixel(100 + 10 * k + x, 120 + y, qRgb(60 + 9 * x, 40 + 8 * y, 20 + x + y));
+      frames.push_back(FrameRecord{frame, 5});
+    }
+    QCOMPARE(colour_count(frames.back().picture) > 256, shaded_pen);
+
+    const GifEncoding encoded = encode_gif(frames);
+    QVERIFY2(encoded.error.isEmpty(), qPrintable(encoded.error));
+    const DecodedGif gif = decode_gif(encoded.bytes);
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QCOMPARE(int(gif.frames.size()), 4);
+    for (int i = 0; i < 4; ++i) {
+      double difference = 0;
+      for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 160; ++x) {
+          const QRgb p = gif.frames[i].pixel(x, y), q = frames[i].picture.pixel(x, y);
+          difference += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                        std::abs(qBlue(p) - qBlue(q));
+        }
+      difference /= 3 * 160 * 160;
+      QVERIFY2(difference <= tolerance, qPrintable(QString("frame %1: %2").arg(i).arg(difference)));
+    }
+    // The first stroke's edges over the paper, left of the grid: the greys between black
+    // and white that the recording has there, the file has too, some of them at least.
+    QSet<int> recorded, shown;
+    for (int y = 15; y < 50; ++y)
+      for (int x = 20; x < 75; ++x) {
+        const QRgb r = frames.back().picture.pixel(x, y), d = gif.frames.back().pixel(x, y);
+        if (qRed(r) != qBlue(r) || qRed(r) == 0 || qRed(r) == 255) continue;
+        recorded.insert(qRed(r));
+        if (qRed(d) > 0 && qRed(d) < 255) shown.insert(qGray(d));
+      }
+    QVERIFY(recorded.size() > 30);
+    QVERIFY2(shown.size() >= 4, qPrintable(QString::number(shown.size())));
   }
 
   void notice_lines_under_the_frame_data() {

@@ -103,6 +103,8 @@ class PracticePdfTest : public QObject {
   void runs_follow_pen_widths_and_joins();
   void written_sheet_reads_back();
   void written_sheet_reads_back_on_letter();
+  void outlined_strokes_are_filled_outlines_data();
+  void outlined_strokes_are_filled_outlines();
   void nothing_to_write_or_nowhere_to_write();
   void errors_in_the_users_language_data();
   void errors_in_the_users_language();
@@ -322,6 +324,68 @@ void PracticePdfTest::written_sheet_reads_back_on_letter() {
            qPrintable(info));
   // One block of paths and a few glyphs of text: a small file.
   QVERIFY2(QFileInfo(path).size() < 60000, qPrintable(QString::number(QFileInfo(path).size())));
+}
+
+// 十 whose strokes carry outlines 16 box units high or wide at their start: the sheet fills
+// the outlines, far beyond the pen width of the points, also when the points and outlines
+// are at the pad's zoom; a stroke without one keeps its pen run.
+void PracticePdfTest::outlined_strokes_are_filled_outlines_data() {
+  QTest::addColumn<double>("zoom");
+  QTest::addColumn<bool>("upright_outlined");
+  QTest::newRow("box coordinates") << 1.0 << true;
+  QTest::newRow("pad at twice the size") << 2.0 << true;
+  QTest::newRow("upright drawn by the pen") << 1.0 << false;
+}
+void PracticePdfTest::outlined_strokes_are_filled_outlines() {
+  QFETCH(double, zoom);
+  QFETCH(bool, upright_outlined);
+  PracticeCharacter character{QStringLiteral("十"), {}, zoom};
+  TObjList across{vertex(30 * zoom, 100 * zoom), vertex(170 * zoom, 100 * zoom),
+                  TStrokePoint::stroke_end()};
+  TObjList upright{vertex(100 * zoom, 30 * zoom), vertex(100 * zoom, 170 * zoom),
+                   TStrokePoint::stroke_end()};
+  for (TStrokePoint& p : across) p.outline = 0;
+  if (upright_outlined)
+    for (TStrokePoint& p : upright) p.outline = 1;
+  character.strokes = expanded({across, upright});
+  QPainterPath wide_left, wide_top;
+  wide_left.addPolygon(QPolygonF(
+      {QPointF(30, 84), QPointF(170, 96), QPointF(170, 104), QPointF(30, 116), QPointF(30, 84)}));
+  wide_top.addPolygon(QPolygonF(
+      {QPointF(84, 30), QPointF(116, 30), QPointF(104, 170), QPointF(96, 170), QPointF(84, 30)}));
+  const QTransform to_pad = QTransform::fromScale(zoom, zoom);
+  character.outlines = {to_pad.map(wide_left), to_pad.map(wide_top)};
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("outlined.pdf"));
+  PracticeSheetStyle style;
+  style.highlight_colour = 0xFF0000;  // blue
+  const PracticeSheetResult written = write_practice_sheet(path, {character}, style);
+  QVERIFY2(written.ok(), qPrintable(written.error));
+  bool ok = false;
+  run(QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), path,
+       folder.filePath(QStringLiteral("page"))},
+      &ok);
+  QVERIFY2(ok, "pdftoppm (poppler-utils) is needed: scripts/deps.sh installs it");
+  const QImage page(folder.filePath(QStringLiteral("page-1.png")));
+  QVERIFY(!page.isNull());
+  const double dpi = 300;
+  const PracticeSheetLayout layout = layout_practice_sheet({2}, style);
+  const PracticeBlockLayout& block = layout.blocks.front();
+  // 11 box units from the median near the wide start, 3 past the outline's edge.
+  const QRectF second = block.step_cells[1];
+  QVERIFY(ink_in(page, spot(second, 45, 89, 1.5), dpi, 0).darkest < 80);
+  QCOMPARE(ink_in(page, spot(second, 45, 80, 1.5), dpi, 0).darkest, 255);
+  const Ink top = ink_in(page, spot(second, 89, 45, 1.5), dpi, 0);
+  QCOMPARE(top.blue > 0, upright_outlined);
+  // The traced cells in light grey, outline and all.
+  const int traced = ink_in(page, spot(block.practice_cells[0], 45, 89, 1.5), dpi, 0).darkest;
+  QVERIFY2(traced < 240 && traced > 150, qPrintable(QString::number(traced)));
+  // Still vector paths: no picture in the file.
+  const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &ok);
+  QVERIFY(ok);
+  QCOMPARE(images.trimmed().split(u'\n').size(), 2);
 }
 
 void PracticePdfTest::nothing_to_write_or_nowhere_to_write() {

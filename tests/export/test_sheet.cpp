@@ -2,6 +2,7 @@
 #include "export/stroke_sheet.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/outline_ink.h"
 #include "player/animationplayer.h"
 #include "player/pixel_ops.h"
 
@@ -67,6 +68,32 @@ int count_colour(const QImage& picture, uint32_t colour) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) n += colour_at(picture, x, y) == colour;
   return n;
+}
+
+constexpr uint32_t kGrey = 0xC0C0C0;
+
+// The stroke's records carry outline id.
+TObjList outlined(TObjList stroke, int id) {
+  for (TStrokePoint& p : stroke)
+    if (!p.is_stroke_end()) p.outline = id;
+  return stroke;
+}
+
+// Two strokes drawn as wedges, 12 pixels wide at the start and 4 at the end: a horizontal
+// red one at y = 50 and a vertical green one at x = 100.
+TLineList two_wedges() {
+  TLineList strokes;
+  strokes.strokes = {outlined(line(20, 50, 180, 50, kRed), 0),
+                     outlined(line(100, 70, 100, 180, kGreen), 1)};
+  return strokes;
+}
+std::vector<QPainterPath> wedge_outlines() {
+  QPainterPath across, down;
+  across.addPolygon(
+      QPolygonF({QPointF(20, 44), QPointF(180, 48), QPointF(180, 52), QPointF(20, 56)}));
+  down.addPolygon(
+      QPolygonF({QPointF(94, 70), QPointF(106, 70), QPointF(102, 180), QPointF(98, 180)}));
+  return {across, down};
 }
 
 QImage shrunk(const QImage& canvas, QSize size) {
@@ -241,7 +268,7 @@ class SheetTest : public QObject {
     input.config.stroke_colour_mode = colour_mode;
     input.config.main_colour = kBlack;
     input.config.second_colour = kBlue;
-    const QImage picture = draw_stroke_picture(input, 1, mode);
+    const QImage picture = draw_stroke_picture(input, 1, mode).picture;
     QCOMPARE(picture.size(), QSize(200, 200));
     QCOMPARE(colour_at(picture, 60, 50), first);
     QCOMPARE(colour_at(picture, 100, 150), second);
@@ -267,7 +294,7 @@ class SheetTest : public QObject {
     strokes.strokes = {line(40 / zoom, 100 / zoom, 160 / zoom, 100 / zoom, kBlack, 4)};
     SheetInput input = input_with(strokes);
     input.zoom = zoom;
-    const QImage picture = draw_stroke_picture(input, 0, mode);
+    const QImage picture = draw_stroke_picture(input, 0, mode).picture;
     QVERIFY(colour_at(picture, 100, 100 - reach) != kWhite);
     QVERIFY(colour_at(picture, 100, 100 + reach) != kWhite);
     QCOMPARE(colour_at(picture, 100, 100 - reach - 2), kWhite);
@@ -297,7 +324,7 @@ class SheetTest : public QObject {
     TLineList leading;
     leading.strokes = {{point(10, 10, kBlack, 4, kFlashFrame), point(50, 10, kBlack, 4),
                         TStrokePoint::stroke_end()}};
-    const QImage led = draw_stroke_picture(input_with(leading), 0, 1);
+    const QImage led = draw_stroke_picture(input_with(leading), 0, 1).picture;
     QVERIFY(!led.isNull());
     QCOMPARE(colour_at(led, 30, 10), kBlack);
 
@@ -335,13 +362,103 @@ class SheetTest : public QObject {
     QVERIFY(sheet.ok());
     QCOMPARE(int(sheet.cells.size()), 3);
     const QImage grid = draw_grid_picture(input);
-    const QImage base = draw_base_glyph(strokes, input.config.base_glyph_colour, 5, 200, 200, 1.0);
+    const SheetLayer base =
+        draw_base_glyph(strokes, input.config.base_glyph_colour, 5, 200, 200, 1.0);
     for (int i = 0; i < 3; ++i) {
-      const QImage picture = draw_stroke_picture(input, i, mode);
+      const SheetLayer picture = draw_stroke_picture(input, i, mode);
       const QImage cell = compose_cell(input, grid, base_glyph ? &base : nullptr, &picture, i + 1);
       QCOMPARE(cell.size(), QSize(200, 200 + number_text_height(input.config)));
       QCOMPARE(sheet.cells[i], shrunk(cell, sheet.cell_size));
     }
+  }
+
+  // --- Outline ink ---
+
+  // A stroke with an outline is its outline filled, wherever the pen would have reached.
+  void outline_strokes_are_filled_outlines_data() {
+    QTest::addColumn<int>("mode");  // 0: the light glyph
+    QTest::addColumn<int>("colour_mode");
+    QTest::addColumn<uint32_t>("first");   // inside the first stroke's outline
+    QTest::addColumn<uint32_t>("second");  // inside the second's
+    QTest::newRow("so far, own colours") << 2 << 0 << kRed << kGreen;
+    QTest::newRow("so far, overlapping") << 2 << 1 << kBlack << kBlue;
+    QTest::newRow("alone, black") << 1 << 1 << kWhite << kBlack;
+    QTest::newRow("light glyph") << 0 << 0 << kGrey << kGrey;
+  }
+  void outline_strokes_are_filled_outlines() {
+    QFETCH(int, mode);
+    QFETCH(int, colour_mode);
+    QFETCH(uint32_t, first);
+    QFETCH(uint32_t, second);
+    SheetInput input = input_with(two_wedges());
+    input.outlines = wedge_outlines();
+    input.config.stroke_colour_mode = colour_mode;
+    input.config.main_colour = kBlack;
+    input.config.second_colour = kBlue;
+    const SheetLayer layer =
+        mode == 0 ? draw_base_glyph(input.strokes, kGrey, 5, 200, 200, 1.0, input.outlines)
+                  : draw_stroke_picture(input, 1, mode);
+    // The wide ends, 5 pixels from the medians: far beyond a pen of width 4 or 5.
+    QCOMPARE(colour_at(layer.picture, 24, 45), first);
+    QCOMPARE(colour_at(layer.picture, 95, 74), second);
+    QCOMPARE(colour_at(layer.picture, 24, 42), kWhite);
+    QCOMPARE(colour_at(layer.picture, 91, 74), kWhite);
+    // The slanted edges are anti-aliased: tones between the ink and the white.
+    const uint32_t ink = second;
+    int between = 0;
+    for (int y = 70; y < 180; ++y)
+      for (int x = 90; x < 110; ++x) {
+        const uint32_t c = colour_at(layer.picture, x, y);
+        between += c != ink && c != kWhite && c != first;
+      }
+    QVERIFY(between > 40);
+    QVERIFY(!layer.cover.isNull());
+  }
+
+  // Laid over the grid, the edges blend into it as if the ink had been filled on it, and
+  // a stroke the pen draws between two outlines stays whole.
+  void outline_layers_blend_into_what_lies_beneath_data() {
+    QTest::addColumn<bool>("middle_outlined");
+    QTest::newRow("three outlines") << true;
+    QTest::newRow("outline, pen, outline") << false;
+  }
+  void outline_layers_blend_into_what_lies_beneath() {
+    QFETCH(bool, middle_outlined);
+    TLineList strokes = two_wedges();
+    strokes.strokes.insert(strokes.strokes.begin() + 1, line(20, 60, 180, 150, kBlue, 6));
+    if (middle_outlined) strokes.strokes[1] = outlined(strokes.strokes[1], 2);
+    std::vector<QPainterPath> outlines = wedge_outlines();
+    QPainterPath slant;
+    slant.addPolygon(
+        QPolygonF({QPointF(20, 55), QPointF(180, 143), QPointF(180, 157), QPointF(20, 65)}));
+    outlines.push_back(slant);
+    SheetInput input = input_with(strokes);
+    input.outlines = outlines;
+    input.config.stroke_colour_mode = 0;
+    input.config.grid_line_style = kGridSolid;
+    const QImage grid = draw_grid_picture(input);
+
+    QImage expected = grid;
+    platform::fill_outline(expected, outlines[0], kRed);
+    if (middle_outlined) {
+      platform::fill_outline(expected, outlines[2], kBlue);
+    } else {
+      TLineList pen_only;
+      pen_only.strokes = {strokes.strokes[1]};
+      merge_bmp(expected, draw_stroke_picture(input_with(pen_only), 0, 2).picture, QPoint());
+    }
+    platform::fill_outline(expected, outlines[1], kGreen);
+
+    QImage laid = grid;
+    lay_over(laid, draw_stroke_picture(input, 2, 2));
+    int worst = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const QRgb a = laid.pixel(x, y), b = expected.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
   }
 
   void glyph_only_cells_show_the_light_glyph_whatever_the_switch() {
@@ -466,8 +583,8 @@ class SheetTest : public QObject {
     TLineList first, second;
     first.strokes = {strokes.strokes[0]};
     second.strokes = {strokes.strokes[1]};
-    const auto a = crop_to_content(draw_base_glyph(first, kBlack, 5, 200, 200, 1.0));
-    const auto b = crop_to_content(draw_base_glyph(second, kBlack, 5, 200, 200, 1.0));
+    const auto a = crop_to_content(draw_base_glyph(first, kBlack, 5, 200, 200, 1.0).picture);
+    const auto b = crop_to_content(draw_base_glyph(second, kBlack, 5, 200, 200, 1.0).picture);
     QVERIFY(a && b);
     const int top = std::min({a->rect.top(), b->rect.top(), 40});
     const int bottom = std::max({a->rect.bottom(), b->rect.bottom(), 159});
@@ -558,6 +675,7 @@ class SheetTest : public QObject {
     QVERIFY(player->flash_enabled);  // switched back
     QCOMPARE(input.strokes.stroke_count(), 19);
     input.zoom = player->zoom;
+    input.outlines = player->outlines;
     input.purpose = SheetPurpose::kSave;
     const StrokeSheet sheet = draw_stroke_sheet(input);
     QVERIFY2(sheet.ok(), qPrintable(sheet.error));
@@ -576,6 +694,28 @@ class SheetTest : public QObject {
     player->flash_enabled = false;
     take_stroke_copy(*player);
     QVERIFY(!player->flash_enabled);
+
+    // The light glyph is the strokes' outlines filled: every pixel at least half inside one
+    // is inked, every pixel outside them all is white, and the edges take tones between.
+    QCOMPARE(int(player->outlines.size()), 19);
+    const QImage glyph =
+        draw_base_glyph(input.strokes, kGrey, 5, 200, 200, input.zoom, input.outlines).picture;
+    QImage filled = white_picture(QSize(200, 200));
+    for (const QPainterPath& outline : input.outlines)
+      platform::fill_outline(filled, outline, kBlack);
+    int inside = 0, edge = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const int covered = 255 - qGray(filled.pixel(x, y));
+        const uint32_t c = colour_at(glyph, x, y);
+        if (covered == 0) QCOMPARE(c, kWhite);
+        if (covered >= 128) QVERIFY(qGray(glyph.pixel(x, y)) < 224);
+        if (covered == 255) QCOMPARE(c, kGrey);
+        inside += covered >= 128;
+        edge += covered > 0 && covered < 250;
+      }
+    QVERIFY(inside > 3000);
+    QVERIFY(edge > 500);
   }
 };
 

@@ -2,6 +2,7 @@
 // the sheet takes (the pad's, the input field's, the user's own), the file written and its
 // failures; the manual of the language in use; the version and folders box.
 
+#include "chardata/stroke_outline.h"
 #include "chardata/wrtfile.h"
 #include "export/practice_pdf.h"
 #include "platform/dialogs.h"
@@ -118,6 +119,53 @@ class PracticeAndHelpTest : public QObject {
     counts.clear();
     rig.characters_for(QStringLiteral("永字"), &counts);
     QCOMPARE(counts, (QList<int>{5, 6}));
+  }
+
+  // The sheet draws outlined strokes as their outlines: the database's from its outline
+  // companion, a user's own from the ".otl" file beside it. Without that file, or with one
+  // that is damaged or belongs to other strokes, the strokes stay and the pen draws them;
+  // a bad file is named.
+  void sheet_characters_carry_their_outlines_data() {
+    QTest::addColumn<QString>("own");          // the own character's outline file; "-": none
+    QTest::addColumn<QList<int>>("outlines");  // per character
+    QTest::addColumn<bool>("error");
+    QPainterPath wedge;
+    wedge.addPolygon(QPolygonF(
+        {QPointF(30, 90), QPointF(170, 96), QPointF(170, 104), QPointF(30, 110), QPointF(30, 90)}));
+    const QString one_run = QString::fromUtf8(outline_file_text({wedge}));
+    QTest::newRow("own with outlines") << one_run << QList<int>{5, 1} << false;
+    QTest::newRow("own without") << "-" << QList<int>{5, 0} << false;
+    QTest::newRow("own damaged") << "vemo-outlines 1 1\nM 30 90 X\n" << QList<int>{5, 0} << true;
+    QTest::newRow("own of other strokes")
+        << QString::fromUtf8(outline_file_text({wedge, wedge})) << QList<int>{5, 0} << true;
+  }
+  void sheet_characters_carry_their_outlines() {
+    QFETCH(QString, own);
+    QFETCH(QList<int>, outlines);
+    QFETCH(bool, error);
+    Rig rig;
+    save_own_character(rig.window->udefined_dir, QStringLiteral("字"));
+    const QString otl = QDir(rig.window->udefined_dir)
+                            .filePath(custom_character_name(QStringLiteral("字")) + ".otl");
+    if (own != "-") QVERIFY(write_file(otl, own.toUtf8()));
+    rig.window->zi_inputfield1->setText(QStringLiteral("永字"));
+    QStringList left_out, errors;
+    const std::vector<PracticeCharacter> characters =
+        rig.window->practice_sheet_characters(left_out, errors);
+    QCOMPARE(int(characters.size()), 2);
+    for (int i = 0; i < 2; ++i) {
+      const PracticeCharacter& c = characters[std::size_t(i)];
+      QCOMPARE(int(c.outlines.size()), outlines[i]);
+      // Each outline belongs to one stroke, whole.
+      const std::vector<QPainterPath> drawn = stroke_outlines(c);
+      QCOMPARE(int(drawn.size()), c.strokes.stroke_count());
+      QCOMPARE(int(std::count_if(drawn.begin(), drawn.end(),
+                                 [](const QPainterPath& p) { return !p.isEmpty(); })),
+               outlines[i]);
+    }
+    QCOMPARE(characters[1].strokes.stroke_count(), 1);
+    QCOMPARE(errors.size(), error ? 1 : 0);
+    if (error) QVERIFY2(errors.first().contains(otl), qPrintable(errors.first()));
   }
 
   void sheet_command_writes_the_file_data() {
