@@ -17,6 +17,9 @@ inline uint8_t blend_channel(uint32_t over, uint32_t under, uint32_t alpha) {
   return uint8_t((over * alpha + under * (255 - alpha) + 127) / 255);
 }
 
+
+}  // namespace
+
 double distance_to_segment(QPointF p, QPointF a, QPointF b) {
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
   const double length2 = dx * dx + dy * dy;
@@ -24,8 +27,6 @@ double distance_to_segment(QPointF p, QPointF a, QPointF b) {
   t = std::clamp(t, 0.0, 1.0);
   return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
-
-}  // namespace
 
 CoverageMask cover_path(const QPainterPath& path, const QRect& clip) {
   CoverageMask mask;

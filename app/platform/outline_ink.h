@@ -33,6 +33,9 @@ void blend_coverage(QImage& picture, const CoverageMask& mask, uint32_t colour, 
 // A filled outline, anti-aliased, over the picture.
 void fill_outline(QImage& picture, const QPainterPath& outline, uint32_t colour);
 
+// From p to the nearest point of the segment a-b.
+double distance_to_segment(QPointF p, QPointF a, QPointF b);
+
 // A polyline walked by arc length.
 class MedianWalk {
  public:

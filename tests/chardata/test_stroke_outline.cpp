@@ -4,24 +4,17 @@
 #include "chardata/linelist.h"
 #include "chardata/stroke_outline.h"
 
+#include "stroke_points.h"
+
 #include <QtTest>
 
 namespace {
 
-TStrokePoint vertex(double x, double y) {
-  TStrokePoint p;
-  p.x = x;
-  p.y = y;
-  p.kind = kLine;
-  p.pen_width = 5;
-  return p;
-}
-
 // Three runs: two strokes, the second written as two runs tied by a join mark.
 TObjList three_runs() {
-  return {vertex(10, 10), vertex(50, 10), TStrokePoint::stroke_end(),
-          vertex(20, 40), vertex(30, 60), TStrokePoint::stroke_end(kJoin),
-          vertex(30, 60), vertex(60, 80), TStrokePoint::stroke_end()};
+  return {line_point(10, 10), line_point(50, 10), TStrokePoint::stroke_end(),
+          line_point(20, 40), line_point(30, 60), TStrokePoint::stroke_end(kJoin),
+          line_point(30, 60), line_point(60, 80), TStrokePoint::stroke_end()};
 }
 
 QPainterPath square(double x, double y, double side) {

@@ -8,27 +8,20 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "stroke_points.h"
+
 #include <QtTest>
 #include <memory>
 
 namespace {
 
-TStrokePoint vertex(double x, double y) {
-  TStrokePoint p;
-  p.x = x;
-  p.y = y;
-  p.kind = kLine;
-  p.pen_width = 10;
-  return p;
-}
-
 // A horizontal stroke along y = 100 from x = 40 to 160 whose outline is a bar 16 pixels
 // high with a pointed right end; and a short pen-drawn stroke below it.
 TObjList bar_stroke() {
-  return {vertex(40, 100), vertex(160, 100), TStrokePoint::stroke_end()};
+  return {line_point(40, 100), line_point(160, 100), TStrokePoint::stroke_end()};
 }
 TObjList pen_stroke() {
-  return {vertex(60, 150), vertex(90, 150), TStrokePoint::stroke_end()};
+  return {line_point(60, 150), line_point(90, 150), TStrokePoint::stroke_end()};
 }
 QPainterPath bar_outline() {
   QPainterPath path;

@@ -1,6 +1,7 @@
 #include "medians.h"
 
 #include "outline.h"
+#include "platform/outline_ink.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,14 +31,6 @@ std::optional<Median> median_of(const QJsonArray& vertices, qsizetype s, QString
     median.push_back({pair[0].toDouble(), pair[1].toDouble()});
   }
   return median;
-}
-
-double distance_to_segment(QPointF p, QPointF a, QPointF b) {
-  const double dx = b.x() - a.x(), dy = b.y() - a.y();
-  const double length2 = dx * dx + dy * dy;
-  double t = length2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / length2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
 
 // A polyline walked by arc length.
@@ -144,7 +137,7 @@ double outline_width_at(const QList<QPolygonF>& outline, QPointF at) {
     for (qsizetype i = 0; i < n; ++i) {
       const QPointF a = ring[i];
       const QPointF b = ring[(i + 1) % n];
-      nearest = std::min(nearest, distance_to_segment(at, a, b));
+      nearest = std::min(nearest, platform::distance_to_segment(at, a, b));
       // Non-zero winding: edges crossing the horizontal line through the point to its right.
       if (a.y() <= at.y()) {
         if (b.y() > at.y() &&
