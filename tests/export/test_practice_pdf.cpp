@@ -360,7 +360,7 @@ void PracticePdfTest::outlined_strokes_are_filled_outlines() {
   const QString path = folder.filePath(QStringLiteral("outlined.pdf"));
   PracticeSheetStyle style;
   style.highlight_colour = 0xFF0000;  // blue
-  const PracticeSheetResult written = write_practice_sheet(path, {character}, style);
+  const PracticeSheetResult written = write_practice_sheet(path, {character}, style, kEnglish);
   QVERIFY2(written.ok(), qPrintable(written.error));
   bool ok = false;
   run(QStringLiteral("pdftoppm"),
