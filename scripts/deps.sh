@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libxcb1-dev
   zlib1g-dev libjpeg62-turbo-dev libgif-dev libicu-dev libstb-dev
   libbenchmark-dev libwayland-dev libwayland-bin
