@@ -174,8 +174,9 @@ std::vector<uint32_t> median_cut(std::vector<WeightedColour> colours) {
       if (running >= total / 2) break;
     }
     *worst = measure_box(colours, box.begin, split);
-    boxes.push_back(measure_box(colours, split, box.end));
-    error += worst->error + boxes.back().error;
+    error += worst->error;
+    boxes.push_back(measure_box(colours, split, box.end));  // worst is invalid from here
+    error += boxes.back().error;
   }
   std::vector<uint32_t> palette;
   for (const ColourBox& box : boxes) palette.push_back(box_mean(colours, box));
