@@ -72,11 +72,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 
+# Seeds that are made, not kept: small files of formats whose only real example is derived
+# data (the handwriting data).
+python3 tests/fuzz/make_seeds.py --fixtures "$build/seeds"
+
 if [[ $mode == regress ]]; then
   failed=()
   for h in "${harnesses[@]}"; do
     corpus=tests/fuzz/corpus/$h
-    mapfile -t inputs < <(find "$corpus" -type f 2>/dev/null | sort)
+    mapfile -t inputs < <(find "$corpus" "$build/seeds/$h" -type f 2>/dev/null | sort)
     if ((${#inputs[@]} == 0)); then
       echo "fuzz: $h has no corpus in $corpus" >&2
       failed+=("$h")
@@ -106,6 +110,7 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$work" "$artifacts"
   seeds=()
   [ -d tests/fuzz/corpus/$h ] && seeds=(tests/fuzz/corpus/$h)
+  [ -d "$build/seeds/$h" ] && seeds+=("$build/seeds/$h")
   dict=()
   [ -f tests/fuzz/dict/$h.dict ] && dict=(-dict=tests/fuzz/dict/$h.dict)
   runs=()

@@ -2,6 +2,7 @@
 """Cuts the fuzz harnesses' seed inputs from real files.
 
     tests/fuzz/make_seeds.py PROGRAM_DIR INSTALLER_DIR CONF_DIR
+    tests/fuzz/make_seeds.py --fixtures FOLDER   (seeds made here, into FOLDER/<harness>/)
 
 PROGRAM_DIR is a built program folder (build/program), INSTALLER_DIR the built installer
 (build/installer), CONF_DIR a "conf" folder written by the program at its first start
@@ -175,30 +176,39 @@ def shell_files(conf):
     save("palette", "hex", b"$00FF00\r\n0x0000ff\r\n  255  \r\n-1")
 
 
-def recognizer(program):
-    """The real handwriting data cut to its first characters, and a character of each size."""
-    data = read(os.path.join(program, "recognizer.dat"))
-    magic, points, count = data[:8], *struct.unpack("<II", data[8:16])
+def recognizer_fixtures(folder):
+    """Small handwriting data files made here, not cut from the built one: no character, one
+    character of one stroke, three characters. Written at fuzz time (scripts/fuzz.sh)."""
+    points = 16
 
-    def sealed(body):
+    def line(x0, y0, x1, y1):
+        out = b""
+        for i in range(points):
+            out += bytes([x0 + (x1 - x0) * i // (points - 1), y0 + (y1 - y0) * i // (points - 1)])
+        return out
+
+    def record(character, strokes):
+        name = character.encode("utf-8")
+        return bytes([len(name)]) + name + bytes([len(strokes)]) + b"".join(strokes)
+
+    def sealed(records):
+        body = b"VEMOHWR1" + struct.pack("<II", points, len(records)) + b"".join(records)
         return body + struct.pack("<I", zlib.crc32(body))
 
-    at, records = 16, []
-    for _ in range(min(count, 40)):
-        n = data[at]
-        strokes = data[at + 1 + n]
-        size = 2 + n + strokes * 2 * points
-        records.append(data[at:at + size])
-        at += size
-    head = lambda k: magic + struct.pack("<II", points, k)
-    save("recognizer", "first-40", sealed(head(len(records)) + b"".join(records)))
-    save("recognizer", "one", sealed(head(1) + records[0]))
-    longest = max(records, key=lambda r: r[1 + r[0]])
-    save("recognizer", "longest-of-40", sealed(head(1) + longest))
-    save("recognizer", "empty", sealed(head(0)))
+    one = record("一", [line(20, 128, 236, 128)])
+    two = record("二", [line(60, 80, 196, 80), line(20, 180, 236, 180)])
+    ten = record("十", [line(20, 128, 236, 128), line(128, 20, 128, 236)])
+    os.makedirs(folder, exist_ok=True)
+    for name, data in [("empty", sealed([])), ("one", sealed([one])),
+                       ("three", sealed([one, two, ten]))]:
+        with open(os.path.join(folder, "seed-" + name), "wb") as f:
+            f.write(data)
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--fixtures":
+        recognizer_fixtures(os.path.join(sys.argv[2], "recognizer"))
+        return
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     program, installer, conf = sys.argv[1:]
@@ -207,7 +217,6 @@ def main():
     kai(program)
     package(installer)
     shell_files(conf)
-    recognizer(program)
 
 
 if __name__ == "__main__":
