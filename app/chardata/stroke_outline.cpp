@@ -1,5 +1,6 @@
 #include "chardata/stroke_outline.h"
 
+#include <QFile>
 #include <QList>
 #include <QTransform>
 #include <array>
@@ -194,8 +195,7 @@ QByteArray outline_file_text(const RunOutlines& runs) {
 }
 
 QByteArray em_outline_file_text(const std::vector<QByteArray>& paths) {
-  QByteArray text =
-      kOutlineHeader + QByteArray::number(qsizetype(paths.size())) + " em\r\n";
+  QByteArray text = kOutlineHeader + QByteArray::number(qsizetype(paths.size())) + " em\r\n";
   for (const QByteArray& path : paths) text += path + "\r\n";
   return text;
 }
@@ -298,4 +298,32 @@ bool copy_outline_ids(const TObjList& from, TObjList& to) {
     if (p.is_stroke_end()) ++k;
   }
   return true;
+}
+
+std::optional<QByteArray> read_outline_file(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.exists()) return std::nullopt;
+  // A real character's outline file is a few kilobytes.
+  constexpr qint64 kLargestOutlineFile = 4 << 20;
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return std::nullopt;
+  }
+  if (file.size() > kLargestOutlineFile) {
+    *error = QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kLargestOutlineFile);
+    return std::nullopt;
+  }
+  return file.readAll();
+}
+
+QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
+                            double scale, std::vector<QPainterPath>& store) {
+  const OutlineFileRead read = parse_outline_file(text, name);
+  if (!read.ok()) return read.error;
+  if (!attach_outlines(points, read.runs, scale, store))
+    return QStringLiteral("%1: %2 outlines for %3 strokes")
+        .arg(name)
+        .arg(read.runs.size())
+        .arg(count_runs(points));
+  return {};
 }

@@ -52,6 +52,16 @@ QByteArray outline_file_text(const RunOutlines& runs);
 // An outline file of paths in the em box, each given as its path text (checked by the caller).
 QByteArray em_outline_file_text(const std::vector<QByteArray>& paths);
 
+// The text of the outline file at path: nothing when there is none, or when it cannot be
+// read or is larger than a real one can be (then with the reason in *error).
+std::optional<QByteArray> read_outline_file(const QString& path, QString* error);
+
+// Reads an outline file's text and gives the points' runs its outlines (attach_outlines).
+// Empty, or the reason (naming the file) when it is damaged or does not fit; the points keep
+// none then.
+QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
+                            double scale, std::vector<QPainterPath>& store);
+
 // How many runs a point list has: one per stroke end, and one more for points after the
 // last stroke end.
 int count_runs(const TObjList& points);

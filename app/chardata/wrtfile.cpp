@@ -472,22 +472,10 @@ QString outline_path_of(const QString& wrt_path) {
 // outlines. The reason when it is damaged or does not fit; the points keep none then.
 QString attach_outline_file(const QString& path, TObjList& points, double scale,
                             std::vector<QPainterPath>& store) {
-  QFile file(path);
-  if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly))
-    return QStringLiteral("%1: %2").arg(path, file.errorString());
-  // A real character's outline file is a few kilobytes.
-  constexpr qint64 kLargestOutlineFile = 4 << 20;
-  if (file.size() > kLargestOutlineFile)
-    return QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kLargestOutlineFile);
-  const OutlineFileRead read = parse_outline_file(file.readAll(), path);
-  if (!read.ok()) return read.error;
-  if (!attach_outlines(points, read.runs, scale, store))
-    return QStringLiteral("%1: %2 outlines for %3 strokes")
-        .arg(path)
-        .arg(read.runs.size())
-        .arg(count_runs(points));
-  return {};
+  QString error;
+  const std::optional<QByteArray> text = read_outline_file(path, &error);
+  if (!text) return error;
+  return attach_outline_text(*text, path, points, scale, store);
 }
 
 }  // namespace

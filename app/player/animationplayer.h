@@ -206,7 +206,12 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   // Every outline of the list's strokes, filled whole on the picture: in its own pen colour,
   // or in fixed_colour when use_fixed_colour is set.
   void fill_outlines(QImage& picture, const TObjList& list, bool use_fixed_colour,
-                     uint32_t fixed_colour) const;
+                     uint32_t fixed_colour) const {
+    fill_outlines({&picture}, list, use_fixed_colour, fixed_colour);
+  }
+  // The same on several pictures of one size, each outline rasterised once.
+  void fill_outlines(std::initializer_list<QImage*> pictures, const TObjList& list,
+                     bool use_fixed_colour, uint32_t fixed_colour) const;
   // The records of the list that the pen draws: every stroke end, and the records of strokes
   // without an outline.
   static TObjList pen_drawn(const TObjList& list);

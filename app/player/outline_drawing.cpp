@@ -10,15 +10,20 @@ int TAnimationPlayer::outline_of(const TObjList& stroke) const {
   return id >= 0 && std::size_t(id) < outlines.size() ? id : -1;
 }
 
-void TAnimationPlayer::fill_outlines(QImage& picture, const TObjList& list, bool use_fixed_colour,
-                                     uint32_t fixed_colour) const {
+void TAnimationPlayer::fill_outlines(std::initializer_list<QImage*> pictures, const TObjList& list,
+                                     bool use_fixed_colour, uint32_t fixed_colour) const {
+  if (pictures.size() == 0) return;
+  const QRect clip = (*pictures.begin())->rect();
   int last = -1;
   for (const TStrokePoint& p : list) {
     if (p.is_stroke_end() || p.outline < 0 || p.outline == last) continue;
     last = p.outline;
     if (std::size_t(p.outline) >= outlines.size()) continue;
-    platform::fill_outline(picture, outlines[std::size_t(p.outline)],
-                           use_fixed_colour ? fixed_colour : p.pen_colour);
+    const platform::CoverageMask mask =
+        platform::cover_path(outlines[std::size_t(p.outline)], clip);
+    for (QImage* picture : pictures)
+      platform::blend_coverage(*picture, mask, use_fixed_colour ? fixed_colour : p.pen_colour,
+                               picture->rect());
   }
 }
 

@@ -86,8 +86,7 @@ void TAnimationPlayer::start_playback() {
     draw_points(pen_strokes, true, false, 0, false, kGreyBaseColour);
     draw_points_on(grey_picture, pen_strokes, true, false, 0, false, kGreyBaseColour);
     overlay_bitmap(base_picture, grey_picture, {0, 0});
-    fill_outlines(base_picture, play_list, true, kGreyBaseColour);
-    fill_outlines(control_picture, play_list, true, kGreyBaseColour);
+    fill_outlines({&base_picture, &control_picture}, play_list, true, kGreyBaseColour);
   }
   forget_composition();
   stroke_pause = host_.stroke_interval_position() * 100;

@@ -21,37 +21,12 @@ CharacterStrokes from_points(WrtReadResult read, const std::optional<QByteArray>
     result.error = read.error;
     return result;
   }
-  if (outline_text) {
-    const OutlineFileRead outlines = parse_outline_file(*outline_text, outline_name);
-    if (!outlines.ok())
-      result.error = outlines.error;
-    else if (!attach_outlines(read.points, outlines.runs, 1.0, result.outlines))
-      result.error = QStringLiteral("%1: %2 outlines for %3 strokes")
-                         .arg(outline_name)
-                         .arg(outlines.runs.size())
-                         .arg(count_runs(read.points));
-  }
+  if (outline_text)
+    result.error =
+        attach_outline_text(*outline_text, outline_name, read.points, 1.0, result.outlines);
   TLineList strokes = build_export_strokes(read.points, ExpansionSettings{});
   if (!strokes.strokes.empty()) result.strokes = std::move(strokes);
   return result;
-}
-
-// The ".otl" file beside a user's writing file: its text, nothing when there is none, or
-// the reason it cannot be read.
-std::optional<QByteArray> read_outline_file(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.exists()) return std::nullopt;
-  // A real character's outline file is a few kilobytes.
-  constexpr qint64 kLargestOutlineFile = 4 << 20;
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return std::nullopt;
-  }
-  if (file.size() > kLargestOutlineFile) {
-    *error = QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kLargestOutlineFile);
-    return std::nullopt;
-  }
-  return file.readAll();
 }
 
 // The key's entry in the database's outline companion: nothing when there is no companion
