@@ -317,10 +317,17 @@ class TestClipboard : public QObject {
     const QString error = run_xclip({"-selection", "clipboard", "-i"}, text, nullptr);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!changed.isEmpty() || changed.wait(10000));
-    QVERIFY2(!read.isEmpty() || read.wait(5000), "the text was not read");
-    const QString got = read.last().at(0).toString();
-    QCOMPARE(got.toUtf8(), text.left(platform::ClipboardReader::kMaxTextBytes));
-    QCOMPARE(w->current_zi_unicode, shown);
+    // The window's own text, or the previous holder's, may be read first: wait for the
+    // read of the large copy.
+    const QByteArray expected = text.left(platform::ClipboardReader::kMaxTextBytes);
+    const auto large_read = [&] {
+      for (const auto &args : read)
+        if (args.at(0).toString().toUtf8().size() > 1000) return args.at(0).toString();
+      return QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!large_read().isEmpty(), "the text was not read", 15000);
+    QCOMPARE(large_read().toUtf8(), expected);
+    QTRY_COMPARE(w->current_zi_unicode, shown);
     QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
   }
 
