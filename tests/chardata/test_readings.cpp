@@ -172,9 +172,18 @@ class ReadingsTest : public QObject {
     const QStringList characters = database_characters();
     if (table->count() == 0 || characters.isEmpty())
       QSKIP("build the targets readings_data and stroke_databases first");
-    QStringList without;
-    for (const QString& c : characters)
-      if (table->lookup(c).pinyin.isEmpty()) without.append(c);
+    QStringList without, without_jyutping, without_definition, without_strokes;
+    for (const QString& c : characters) {
+      const CharacterReadings r = table->lookup(c);
+      if (r.pinyin.isEmpty()) without.append(c);
+      if (r.jyutping.isEmpty()) without_jyutping.append(c);
+      if (r.definition.isEmpty()) without_definition.append(c);
+      if (r.total_strokes == 0) without_strokes.append(c);
+    }
+    qInfo("without jyutping %lld, without a definition %lld, without a stroke count %lld",
+          static_cast<long long>(without_jyutping.size()),
+          static_cast<long long>(without_definition.size()),
+          static_cast<long long>(without_strokes.size()));
     const double share = 1.0 - double(without.size()) / characters.size();
     qInfo("readings: %lld of %lld characters of the stroke databases (%.2f %%); without: %s",
           static_cast<long long>(characters.size() - without.size()),
@@ -214,7 +223,7 @@ class ReadingsTest : public QObject {
   }
 
   // Every pinyin syllable the real file holds has a zhuyin form.
-  void zhuyin_of_every_syllable_in_the_data() {
+  void zhuyin_of_every_syllable_in_the_real_file() {
     const auto table = real_table();
     if (table->count() == 0) QSKIP("build the target readings_data first");
     QSet<QString> syllables;
