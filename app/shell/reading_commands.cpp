@@ -23,6 +23,9 @@ constexpr int kReadingGap = 1;  // between the pad and the line
 }  // namespace
 
 void TForm1::build_reading_menus() {
+  // The pad is rarely the active window (the user copies in other programs): the reading
+  // line's tooltip, like the buttons' hints, shows all the same.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   reading_menu = new QMenu(QStringLiteral("讀音"), this);
   reading_menu->setObjectName("reading1");
   N1->insertMenu(N39, reading_menu);
@@ -95,7 +98,11 @@ void TForm1::update_reading_line() {
   if (!reading_label) {
     reading_label = new QLabel(client);
     reading_label->setObjectName("readingline1");
-    reading_label->setFont(QFont(QStringLiteral("simhei"), 9));
+    // DejaVu Sans first: it has the pinyin letters and zhuyin's tone marks (ˊˇˋ˙), which the
+    // CJK sans face lacks; zhuyin and the characters come from the CJK face.
+    QFont font(QStringLiteral("DejaVu Sans"), 9);
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("simhei")});
+    reading_label->setFont(font);
     reading_label->setTextFormat(Qt::PlainText);
     // Light on the window's teal, like the panel's outline.
     QPalette palette = reading_label->palette();
