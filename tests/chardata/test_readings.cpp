@@ -180,8 +180,8 @@ class ReadingsTest : public QObject {
       if (r.definition.isEmpty()) without_definition.append(c);
       if (r.total_strokes == 0) without_strokes.append(c);
     }
-    qInfo("without jyutping %lld, without a definition %lld, without a stroke count %lld",
-          static_cast<long long>(without_jyutping.size()),
+    qInfo("without jyutping %lld (%s), without a definition %lld, without a stroke count %lld",
+          static_cast<long long>(without_jyutping.size()), qPrintable(without_jyutping.join(' ')),
           static_cast<long long>(without_definition.size()),
           static_cast<long long>(without_strokes.size()));
     const double share = 1.0 - double(without.size()) / characters.size();
