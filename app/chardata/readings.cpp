@@ -2,11 +2,11 @@
 
 #include "chardata/zhuyin.h"
 
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <zlib.h>
 
 // The file, all numbers little-endian:
 //   "VRDG", u32 version (1), u32 record count N, u32 text pool size P
@@ -69,15 +69,16 @@ class FileReadings : public ReadingsTable {
     while (low < high) {
       const quint32 mid = low + (high - low) / 2;
       const quint32 at = read_u32(records + qsizetype(mid) * kRecordSize);
-      if (at < code_point) low = mid + 1;
-      else high = mid;
+      if (at < code_point)
+        low = mid + 1;
+      else
+        high = mid;
     }
     if (low == count_) return {};
     const char* record = records + qsizetype(low) * kRecordSize;
     if (read_u32(record) != code_point) return {};
     const char* pool = records + qsizetype(count_) * kRecordSize;
-    const QString packed =
-        QString::fromUtf8(pool + read_u32(record + 4), read_u16(record + 8));
+    const QString packed = QString::fromUtf8(pool + read_u32(record + 4), read_u16(record + 8));
     const QStringList fields = packed.split(QChar(kSeparator));
     CharacterReadings r;
     r.total_strokes = static_cast<unsigned char>(record[10]);
@@ -166,10 +167,9 @@ std::shared_ptr<const ReadingsTable> ReadingsTable::open(const QString& program_
 }
 
 QByteArray encode_readings_file(std::vector<ReadingsEntry> entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const ReadingsEntry& a, const ReadingsEntry& b) {
-                     return a.code_point < b.code_point;
-                   });
+  std::stable_sort(
+      entries.begin(), entries.end(),
+      [](const ReadingsEntry& a, const ReadingsEntry& b) { return a.code_point < b.code_point; });
   QByteArray records, pool;
   quint32 count = 0;
   char32_t previous = 0;
@@ -204,10 +204,14 @@ QByteArray encode_readings_file(std::vector<ReadingsEntry> entries) {
 
 QString readings_of_kind(const CharacterReadings& readings, ReadingKind kind) {
   switch (kind) {
-    case ReadingKind::kPinyin: return readings.pinyin.join(QLatin1Char(' '));
-    case ReadingKind::kZhuyin: return readings.zhuyin.join(QLatin1Char(' '));
-    case ReadingKind::kJyutping: return readings.jyutping.join(QLatin1Char(' '));
-    case ReadingKind::kNone: break;
+    case ReadingKind::kPinyin:
+      return readings.pinyin.join(QLatin1Char(' '));
+    case ReadingKind::kZhuyin:
+      return readings.zhuyin.join(QLatin1Char(' '));
+    case ReadingKind::kJyutping:
+      return readings.jyutping.join(QLatin1Char(' '));
+    case ReadingKind::kNone:
+      break;
   }
   return {};
 }

@@ -4,20 +4,20 @@
 // simplified and traditional forms. They come from "readings.dat" in the program folder,
 // made at build time from the Unicode Character Database's Unihan files.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QByteArray>
 #include <memory>
 #include <vector>
 
 struct CharacterReadings {
-  QStringList pinyin;      // "hǎo", "hào": the most common reading first
-  QStringList zhuyin;      // the same readings in zhuyin: "ㄏㄠˇ", "ㄏㄠˋ"
-  QStringList jyutping;    // "hou2", "hou3"
-  QString definition;      // "good, excellent, fine; well"
-  int total_strokes = 0;   // 0 when unknown
-  QString simplified;      // the simplified form(s) when this one is traditional, else empty
-  QString traditional;     // the traditional form(s) when this one is simplified, else empty
+  QStringList pinyin;     // "hǎo", "hào": the most common reading first
+  QStringList zhuyin;     // the same readings in zhuyin: "ㄏㄠˇ", "ㄏㄠˋ"
+  QStringList jyutping;   // "hou2", "hou3"
+  QString definition;     // "good, excellent, fine; well"
+  int total_strokes = 0;  // 0 when unknown
+  QString simplified;     // the simplified form(s) when this one is traditional, else empty
+  QString traditional;    // the traditional form(s) when this one is simplified, else empty
 
   bool empty() const {
     return pinyin.isEmpty() && jyutping.isEmpty() && definition.isEmpty() && total_strokes == 0;

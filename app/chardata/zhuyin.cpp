@@ -10,6 +10,7 @@ struct Pair {
   const char* zhuyin;
 };
 
+// clang-format off
 // Longest first, so that "zh" is tried before "z".
 constexpr std::array<Pair, 21> kInitials{{
     {"zh", "ㄓ"}, {"ch", "ㄔ"}, {"sh", "ㄕ"}, {"b", "ㄅ"}, {"p", "ㄆ"}, {"m", "ㄇ"}, {"f", "ㄈ"},
@@ -43,6 +44,8 @@ constexpr std::array<Pair, 6> kNasals{{
     {"m", "ㄇ"}, {"n", "ㄋ"}, {"ng", "ㄫ"}, {"hm", "ㄏㄇ"}, {"hng", "ㄏㄫ"}, {"hn", "ㄏㄋ"},
 }};
 
+// clang-format on
+
 const char* find(const auto& table, std::string_view key) {
   for (const Pair& p : table)
     if (p.pinyin == key) return p.zhuyin;
@@ -61,10 +64,18 @@ QString pinyin_to_zhuyin(const QString& syllable) {
     const char16_t c = decomposed.at(i).unicode();
     int mark_tone = 0;
     switch (c) {
-      case 0x0304: mark_tone = 1; break;
-      case 0x0301: mark_tone = 2; break;
-      case 0x030C: mark_tone = 3; break;
-      case 0x0300: mark_tone = 4; break;
+      case 0x0304:
+        mark_tone = 1;
+        break;
+      case 0x0301:
+        mark_tone = 2;
+        break;
+      case 0x030C:
+        mark_tone = 3;
+        break;
+      case 0x0300:
+        mark_tone = 4;
+        break;
       case 0x0308:  // diaeresis: the u before it is ü
         if (letters.empty() || letters.back() != 'u') return {};
         letters.back() = 'v';
@@ -116,23 +127,25 @@ QString pinyin_to_zhuyin(const QString& syllable) {
       const char first = letters[0];
       const bool palatal = initial && (first == 'j' || first == 'q' || first == 'x');
       const bool sibilant = initial && (letters.starts_with("zh") || letters.starts_with("ch") ||
-                                        letters.starts_with("sh") || first == 'r' ||
-                                        first == 'z' || first == 'c' || first == 's');
+                                        letters.starts_with("sh") || first == 'r' || first == 'z' ||
+                                        first == 'c' || first == 's');
       if (palatal && !final_part.empty() && final_part[0] == 'u') final_part[0] = 'v';
       if ((first == 'n' || first == 'l') && final_part == "ue") final_part = "ve";
       // Finals with i, u or ü are spelt with y or w when alone; ü only after j q x l n, and
       // j q x only before i or ü.
       const char head = final_part.empty() ? '\0' : final_part[0];
-      if (!initial && (head == 'i' || head == 'u' || head == 'v' || final_part == "ong"))
-        return {};
+      if (!initial && (head == 'i' || head == 'u' || head == 'v' || final_part == "ong")) return {};
       if (head == 'v' && !palatal && first != 'l' && first != 'n') return {};
       if (palatal && head != 'i' && head != 'v') return {};
       if (sibilant && final_part == "i") {
         final_part.clear();  // zhi chi shi ri zi ci si: the initial alone
       } else if (initial) {
-        if (final_part == "iu") final_part = "iou";
-        else if (final_part == "ui") final_part = "uei";
-        else if (final_part == "un") final_part = "uen";
+        if (final_part == "iu")
+          final_part = "iou";
+        else if (final_part == "ui")
+          final_part = "uei";
+        else if (final_part == "un")
+          final_part = "uen";
       }
       if (initial && final_part.empty() && !sibilant) return {};
     }
@@ -144,10 +157,15 @@ QString pinyin_to_zhuyin(const QString& syllable) {
     }
   }
   switch (tone) {
-    case 2: return body + QStringLiteral("ˊ");
-    case 3: return body + QStringLiteral("ˇ");
-    case 4: return body + QStringLiteral("ˋ");
-    case 5: return QStringLiteral("˙") + body;
-    default: return body;
+    case 2:
+      return body + QStringLiteral("ˊ");
+    case 3:
+      return body + QStringLiteral("ˇ");
+    case 4:
+      return body + QStringLiteral("ˋ");
+    case 5:
+      return QStringLiteral("˙") + body;
+    default:
+      return body;
   }
 }

@@ -53,7 +53,8 @@ QString write_reading_choice(const QString& path, ReadingKind kind) {
 }
 
 ReadingKind default_reading_for_language(const QString& lang_file) {
-  return QFileInfo(lang_file).fileName().compare(QLatin1String("lang.txt"), Qt::CaseInsensitive) == 0
+  return QFileInfo(lang_file).fileName().compare(QLatin1String("lang.txt"), Qt::CaseInsensitive) ==
+                 0
              ? ReadingKind::kZhuyin
              : ReadingKind::kPinyin;
 }

@@ -23,12 +23,12 @@ void body(const uint8_t* data, size_t size) {
                         char32_t(data[19]) << 24;
     if (cp > 0 && cp <= 0x10FFFF) first = QString::fromUcs4(&cp, 1);
   }
-  for (const QString& text : {first, QStringLiteral("好"), QStringLiteral("讓"),
-                              QStringLiteral("𠀀"), QString()}) {
+  for (const QString& text :
+       {first, QStringLiteral("好"), QStringLiteral("讓"), QStringLiteral("𠀀"), QString()}) {
     const CharacterReadings r = table->lookup(text);
     if (r.zhuyin.size() != r.pinyin.size()) std::abort();
-    for (ReadingKind kind : {ReadingKind::kNone, ReadingKind::kPinyin, ReadingKind::kZhuyin,
-                             ReadingKind::kJyutping})
+    for (ReadingKind kind :
+         {ReadingKind::kNone, ReadingKind::kPinyin, ReadingKind::kZhuyin, ReadingKind::kJyutping})
       (void)reading_line(r, kind);
   }
 }

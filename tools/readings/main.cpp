@@ -28,7 +28,8 @@ QByteArray read_bz2(const QString& path, QString* error) {
     const int n = BZ2_bzRead(&status, bz, buffer, sizeof buffer);
     if (status == BZ_OK || status == BZ_STREAM_END) out.append(buffer, n);
   }
-  if (status != BZ_STREAM_END) *error = QStringLiteral("%1 is damaged (bzip2 %2)").arg(path).arg(status);
+  if (status != BZ_STREAM_END)
+    *error = QStringLiteral("%1 is damaged (bzip2 %2)").arg(path).arg(status);
   BZ2_bzReadClose(&status, bz);
   std::fclose(file);
   return out;
@@ -50,8 +51,10 @@ int main(int argc, char** argv) {
     const QString plain = dir.filePath(QLatin1String(name) + QLatin1String(".txt"));
     if (QFile::exists(plain)) {
       QFile f(plain);
-      if (f.open(QIODevice::ReadOnly)) text = f.readAll();
-      else error = QStringLiteral("cannot open %1").arg(plain);
+      if (f.open(QIODevice::ReadOnly))
+        text = f.readAll();
+      else
+        error = QStringLiteral("cannot open %1").arg(plain);
     } else {
       text = read_bz2(dir.filePath(QLatin1String(name) + QLatin1String(".txt.bz2")), &error);
     }

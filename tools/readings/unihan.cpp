@@ -13,14 +13,16 @@ char32_t code_point_of(const QByteArray& field) {
   return ok && value <= 0x10FFFF ? value : 0;
 }
 
-QString text_of(char32_t code_point) { return QString::fromUcs4(&code_point, 1); }
+QString text_of(char32_t code_point) {
+  return QString::fromUcs4(&code_point, 1);
+}
 
 // "U+8BA9 U+8B93" → the characters other than self.
 QString variants(const QByteArray& value, char32_t self) {
   QString out;
   for (const QByteArray& word : value.split(' ')) {
-    const char32_t cp = code_point_of(word.left(word.indexOf('<') < 0 ? word.size()
-                                                                        : word.indexOf('<')));
+    const char32_t cp =
+        code_point_of(word.left(word.indexOf('<') < 0 ? word.size() : word.indexOf('<')));
     if (cp && cp != self && !out.contains(text_of(cp))) out += text_of(cp);
   }
   return out;
@@ -70,16 +72,26 @@ void UnihanReadings::add_lines(const QByteArray& text) {
     const QByteArray& key = parts[1];
     const QString value = QString::fromUtf8(parts[2]).normalized(QString::NormalizationForm_C);
     const auto words = [&] { return value.split(QLatin1Char(' '), Qt::SkipEmptyParts); };
-    if (key == "kMandarin") fields_[cp].mandarin = words();
-    else if (key == "kHanyuPinlu") fields_[cp].pinlu = frequency_readings(value);
-    else if (key == "kHanyuPinyin") fields_[cp].hanyu_pinyin = located_readings(value);
-    else if (key == "kXHC1983") fields_[cp].xhc = located_readings(value);
-    else if (key == "kTGHZ2013") fields_[cp].tghz = located_readings(value);
-    else if (key == "kCantonese") fields_[cp].cantonese = words();
-    else if (key == "kDefinition") fields_[cp].definition = value.trimmed();
-    else if (key == "kTotalStrokes") fields_[cp].total_strokes = words().value(0).toInt();
-    else if (key == "kSimplifiedVariant") fields_[cp].simplified = variants(parts[2], cp);
-    else if (key == "kTraditionalVariant") fields_[cp].traditional = variants(parts[2], cp);
+    if (key == "kMandarin")
+      fields_[cp].mandarin = words();
+    else if (key == "kHanyuPinlu")
+      fields_[cp].pinlu = frequency_readings(value);
+    else if (key == "kHanyuPinyin")
+      fields_[cp].hanyu_pinyin = located_readings(value);
+    else if (key == "kXHC1983")
+      fields_[cp].xhc = located_readings(value);
+    else if (key == "kTGHZ2013")
+      fields_[cp].tghz = located_readings(value);
+    else if (key == "kCantonese")
+      fields_[cp].cantonese = words();
+    else if (key == "kDefinition")
+      fields_[cp].definition = value.trimmed();
+    else if (key == "kTotalStrokes")
+      fields_[cp].total_strokes = words().value(0).toInt();
+    else if (key == "kSimplifiedVariant")
+      fields_[cp].simplified = variants(parts[2], cp);
+    else if (key == "kTraditionalVariant")
+      fields_[cp].traditional = variants(parts[2], cp);
   }
 }
 
