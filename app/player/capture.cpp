@@ -65,6 +65,8 @@ void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool cap
   }
   control_shows_display_ = &frame == &display;
   display_changed_ = QRect();
+  // The screen draws a play's frames from the play's scene: base, ink and pen.
+  if (device_view_) device_view_->set_play_scene(&frame == &display);
 
   if (capture_frames) {
     // Every frame counts as on the beat when the step is not a positive number; that keeps

@@ -89,10 +89,25 @@ QString missing_picture_text(const QString& path) {
 }
 
 // A picture for a button, or an empty icon when the file is missing or unreadable.
-QIcon button_icon(const QString& path) {
+// The button's picture, with its "@2x" twin beside it for dense screens: the icon takes
+// whichever fits the screen's device pixel ratio. The twin is looked for only on such a
+// screen, so a start at one device pixel per pixel reads no more files.
+QIcon button_icon(const QString& path, double device_ratio) {
   QImage picture = platform::read_picture(path, "BMP");
   if (picture.isNull()) return {};
-  return QIcon(QPixmap::fromImage(std::move(picture)));
+  QIcon icon(QPixmap::fromImage(std::move(picture)));
+  if (device_ratio > 1) {
+    QString twin = path;
+    twin.insert(twin.size() - 4, QStringLiteral("@2x"));
+    if (QFileInfo::exists(twin)) {
+      QPixmap large = QPixmap::fromImage(platform::read_picture(twin, "BMP"));
+      if (!large.isNull()) {
+        large.setDevicePixelRatio(2);
+        icon.addPixmap(large);
+      }
+    }
+  }
+  return icon;
 }
 
 QPixmap pixmap_of(const QImage& picture) {
@@ -254,7 +269,7 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
   for (const PadButton& b : kPadButtons) {
     QToolButton* button = this->*b.field;
     const QString path = in_folder(program_dir, QString::fromLatin1(b.picture));
-    const QIcon icon = button_icon(path);
+    const QIcon icon = button_icon(path, devicePixelRatioF());
     if (icon.isNull()) {
       dialogs().error(missing_picture_text(path), windowTitle());
       return;
@@ -282,7 +297,8 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
       connect(button, &QToolButton::clicked, this, [this] { practice_redraw(); });
   }
   if (!can_magnify) {
-    const QIcon shrink = button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")));
+    const QIcon shrink =
+        button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")), devicePixelRatioF());
     if (!shrink.isNull()) magnify_button->setIcon(shrink);
   }
 
