@@ -59,6 +59,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
 constexpr double kMagnifyStep = 1.2;
+constexpr int kScreenTopRoom = 20;  // above a window placed as high as it goes
 constexpr double kShrinkStep = 0.8;
 constexpr int kSmallestPad = 200;
 constexpr int kMagnifiedPenSpeed = 5;
@@ -144,10 +145,14 @@ void TForm1::size_window_to_client(QSize client_size) {
 
 int TForm1::largest_pad_size() const {
   const int h = env_.screen_size.height();
-  if (h < 500) return 300;
-  if (h < 650) return 400;
-  if (h < 800) return 600;
-  return 650;
+  const int by_height = h < 500 ? 300 : h < 650 ? 400 : h < 800 ? 600 : 650;
+  if (!pad_player) return by_height;
+  // The window round the pad (frame, menu, panel) must fit too: on a desktop at 150 % or
+  // 200 % the screen is that much smaller in the window's pixels (a 1024-pixel screen at
+  // 200 % has 512 of them). The placement keeps 5 pixels free at the top, and a window
+  // manager may put the window lower than asked (openbox at 200 %: 10 pixels more).
+  const int around = frameGeometry().height() - pad_player->height();
+  return std::min(by_height, std::max(kSmallestPad, h - around - kScreenTopRoom));
 }
 
 void TForm1::add_writing_pad(int /*count: always one player*/, int width, int height) {
