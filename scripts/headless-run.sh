@@ -30,3 +30,5 @@ printf '永' | xclip -selection clipboard -i
 sleep 1
 import -window root "${screenshot%.png}-scale2.png"
 echo "Screenshot: ${screenshot%.png}-scale2.png"
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true

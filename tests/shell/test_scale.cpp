@@ -3,8 +3,8 @@
 // exists, so each row of the table runs this program again as a child with the factor set;
 // the child checks the main window's pad on the real database: grid lines of one
 // thickness, ink with smooth edges at device resolution and not in 2 x 2 blocks, a click
-// that selects the stroke under it and a practice stroke drawn at device resolution that
-// is accepted.
+// that selects the stroke under it, a rubber band that selects every stroke, and a
+// practice stroke drawn at device resolution that is accepted.
 
 #include "chardata/playback_expansion.h"
 #include "platform/canvas.h"
@@ -232,6 +232,20 @@ class TestPadAtScale : public QObject {
     for (int y = 0; y < shown.height(); ++y)
       for (int x = 0; x < shown.width(); ++x) red_pixels += shown.pixel(x, y) == red;
     QVERIFY(red_pixels > 0);
+    player->clear_selection();
+    player->refresh_view();
+  }
+
+  void a_rubber_band_round_the_pad_selects_every_stroke() {
+    TAnimationPlayer* player = pad();
+    const QPointF from(2 + 1 / scale(), 2 + 1 / scale());
+    const QPointF to(player->width() - 2 - 1 / scale(), player->height() - 2 - 1 / scale());
+    send_mouse(player, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i)
+      send_mouse(player, QEvent::MouseMove, from + (to - from) * (i / 20.0), Qt::NoButton,
+                 Qt::LeftButton);
+    send_mouse(player, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(int(player->selection.size()), player->stroke_list.stroke_count());
     player->clear_selection();
     player->refresh_view();
   }
