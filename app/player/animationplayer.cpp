@@ -69,12 +69,16 @@ void TAnimationPlayer::init_player(const QString& program_dir) {
   if (QFileInfo::exists(dir.filePath("pen.bmp")))
     pen_picture = platform::read_picture(dir.filePath("pen.bmp"), "BMP")
                       .convertToFormat(QImage::Format_RGB32);
-  pen_picture_2x = QImage();
-  // The larger pen only where the screen has the pixels for it: a start at one device
-  // pixel per pixel reads no more files than before.
-  if (devicePixelRatioF() > 1 && QFileInfo::exists(dir.filePath("pen@2x.bmp")))
-    pen_picture_2x = platform::read_picture(dir.filePath("pen@2x.bmp"), "BMP")
-                         .convertToFormat(QImage::Format_RGB32);
+  // The larger pen and marker only where the screen has the pixels for them: a start at
+  // one device pixel per pixel reads no more files than before.
+  pen_picture_2x = flash_picture_2x = QImage();
+  if (devicePixelRatioF() > 1) {
+    for (auto [name, picture] : {std::pair{"pen@2x.bmp", &pen_picture_2x},
+                                 std::pair{"flashbar@2x.bmp", &flash_picture_2x}})
+      if (QFileInfo::exists(dir.filePath(name)))
+        *picture =
+            platform::read_picture(dir.filePath(name), "BMP").convertToFormat(QImage::Format_RGB32);
+  }
   device_view_.reset();
   scratch_points.clear();
   selection.clear();

@@ -43,6 +43,7 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   std::vector<FrameRecord> frames;
   int frame_counter = 1;
   QImage flash_picture;
+  QImage flash_picture_2x;  // the same marker drawn at twice the size, for dense screens
   bool saved_edit_marks = false;
   QImage display;
   TObjList play_list;

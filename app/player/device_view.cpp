@@ -90,6 +90,7 @@ void DeviceView::fill_base(const QImage& new_box_base, const std::vector<Fill>& 
 
 void DeviceView::clear_fills() {
   fills_.clear();
+  stamps_.clear();
   references_current_ = false;
   play_scene_ = false;
 }
@@ -97,6 +98,22 @@ void DeviceView::clear_fills() {
 void DeviceView::add_fill(const QPainterPath& path, uint32_t colour) {
   fills_.push_back({path, colour});
   references_current_ = false;
+}
+
+void DeviceView::add_stamp(QPoint at, const QImage& box_picture, const QImage& device_picture) {
+  if (box_picture.isNull()) return;
+  stamps_.push_back({at, box_picture, device_picture});
+  references_current_ = false;
+}
+
+QImage DeviceView::device_picture(const QImage& picture_1x, const QImage& picture_2x) const {
+  if (picture_1x.isNull()) return {};
+  const QSize size(int(std::lround(picture_1x.width() * scale_)),
+                   int(std::lround(picture_1x.height() * scale_)));
+  const QImage& source = picture_2x.isNull() ? picture_1x : picture_2x;
+  if (source.size() == size) return source.convertToFormat(QImage::Format_RGB32);
+  return source.convertToFormat(QImage::Format_RGB32)
+      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void DeviceView::set_pen(const QImage& pen_1x, const QImage& pen_2x) {
@@ -125,6 +142,18 @@ void DeviceView::make_still_references() {
   for (const Fill& fill : fills_) {
     platform::fill_outline(ref_box_, fill.path, fill.colour);
     platform::fill_outline(ref_dev_, to_device(fill.path), fill.colour);
+  }
+  for (const Stamp& stamp : stamps_) {
+    // Copied whole, as the canvas copies them.
+    QPainter box(&ref_box_);
+    box.setCompositionMode(QPainter::CompositionMode_Source);
+    box.drawImage(stamp.at, stamp.box.convertToFormat(QImage::Format_RGB32));
+    if (stamp.device.isNull()) continue;
+    QPainter device(&ref_dev_);
+    device.setCompositionMode(QPainter::CompositionMode_Source);
+    device.drawImage(
+        QPoint(int(std::lround(stamp.at.x() * scale_)), int(std::lround(stamp.at.y() * scale_))),
+        stamp.device);
   }
   references_current_ = true;
 }

@@ -42,9 +42,15 @@ class DeviceView {
   };
   void fill_base(const QImage& new_box_base, const std::vector<Fill>& fills);
 
-  // The still scene: the base with outlines filled over it, in order.
+  // The still scene: the base with outlines filled over it, in order, and small pictures
+  // copied over them (the flash markers): at the box pixel `at` the box picture, at device
+  // resolution the device picture (a 2x drawing brought to the device size).
   void clear_fills();
   void add_fill(const QPainterPath& path, uint32_t colour);
+  void add_stamp(QPoint at, const QImage& box_picture, const QImage& device_picture);
+  // A small picture at device size: its 2x drawing, smoothed to the scale, or the 1x one
+  // enlarged when there is no 2x drawing.
+  QImage device_picture(const QImage& picture_1x, const QImage& picture_2x) const;
 
   // The scene of a play: the base, the ink of the play and the pen. The player fills both
   // references of a region (box_reference, device_reference) and presents it.
@@ -80,6 +86,11 @@ class DeviceView {
   std::vector<int> weight_x_, weight_y_;
   QImage box_base_, device_base_;
   std::vector<Fill> fills_;
+  struct Stamp {
+    QPoint at;
+    QImage box, device;
+  };
+  std::vector<Stamp> stamps_;
   bool references_current_ = false;
   bool play_scene_ = false;
   platform::InkLayer ink_;

@@ -563,8 +563,13 @@ void TAnimationPlayer::draw_marks() {
           canvas.pen.colour = kBlack;
         }
         canvas.pen.width = 1;
-        if (show_flash_markers)
-          canvas.draw_image(at.x() - flash_picture.width(), at.y(), flash_picture);
+        if (show_flash_markers) {
+          const QPoint corner(at.x() - flash_picture.width(), at.y());
+          canvas.draw_image(corner.x(), corner.y(), flash_picture);
+          if (device_view_)
+            device_view_->add_stamp(corner, flash_picture,
+                                    device_view_->device_picture(flash_picture, flash_picture_2x));
+        }
         canvas.pen.width = saved_width;
         canvas.pen.mode = PenMode::kCopy;
       }
