@@ -3,17 +3,20 @@
 // exists, so each row of the table runs this program again as a child with the factor set;
 // the child checks the main window's pad on the real database: grid lines of one
 // thickness, ink with smooth edges at device resolution and not in 2 x 2 blocks, a click
-// that selects the stroke under it, a rubber band that selects every stroke, and a
-// practice stroke drawn at device resolution that is accepted.
+// that selects the stroke under it, a rubber band that selects every stroke, 十 written in
+// the find-by-drawing box found first, and a practice stroke drawn at device resolution that
+// is accepted.
 
 #include "chardata/playback_expansion.h"
 #include "platform/canvas.h"
 #include "practice/practice_pad.h"
+#include "recognition/find_window.h"
 #include "shell/mainwindow.h"
 #include "window_home.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
@@ -248,6 +251,33 @@ class TestPadAtScale : public QObject {
     QCOMPARE(int(player->selection.size()), player->stroke_list.stroke_count());
     player->clear_selection();
     player->refresh_view();
+  }
+
+  // 十 written in the find-by-drawing box, a device pixel at a time, is found first.
+  void find_by_drawing_takes_device_pixels() {
+    window_->find_entry->trigger();
+    recognition::FindWindow* find = window_->find_window;
+    QVERIFY(find);
+    QVERIFY(QTest::qWaitForWindowExposed(find));
+    recognition::WritingBox* box = find->writing_box();
+    const double side = std::min(box->width(), box->height());
+    auto write = [&](QPointF from, QPointF to) {
+      const int steps = int(std::ceil(QLineF(from, to).length() * side * scale()));
+      auto at = [&](double t) {
+        const QPointF p = (from + (to - from) * t) * side;
+        return QPointF(std::round(p.x() * scale()) / scale(),
+                       std::round(p.y() * scale()) / scale());
+      };
+      send_mouse(box, QEvent::MouseButtonPress, at(0), Qt::LeftButton, Qt::LeftButton);
+      for (int i = 1; i < steps; ++i)
+        send_mouse(box, QEvent::MouseMove, at(double(i) / steps), Qt::NoButton, Qt::LeftButton);
+      send_mouse(box, QEvent::MouseButtonRelease, at(1), Qt::LeftButton, Qt::NoButton);
+    };
+    write({0.2, 0.45}, {0.8, 0.43});
+    write({0.5, 0.15}, {0.51, 0.85});
+    QVERIFY(!find->candidates().empty());
+    QCOMPARE(find->candidates().front().text, QStringLiteral("十"));
+    find->close();
   }
 
   void practice_accepts_a_stroke_drawn_at_device_resolution() {
