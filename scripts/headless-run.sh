@@ -2,7 +2,8 @@
 # Runs vemo_proj on the current (virtual) display for a few seconds: starts it, copies 永 to
 # the clipboard from another X client, lets it show the character and takes a screenshot;
 # then the same with 籃, a dense character, into a second picture beside the first
-# (<name>-2.png).
+# (<name>-2.png). Last it starts the program again as a desktop at 200 % runs it
+# (QT_SCALE_FACTOR=2), copies 永 and takes <name>-scale2.png.
 # Usage: headless-run.sh <vemo_proj> <screenshot.png>
 set -euo pipefail
 program=$1
@@ -19,3 +20,15 @@ printf '籃' | xclip -selection clipboard -i
 sleep 1
 import -window root "${screenshot%.png}-2.png"
 echo "Screenshot: ${screenshot%.png}-2.png"
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true
+
+QT_SCALE_FACTOR=2 "$program" &
+pid=$!
+sleep 3
+printf '永' | xclip -selection clipboard -i
+sleep 1
+import -window root "${screenshot%.png}-scale2.png"
+echo "Screenshot: ${screenshot%.png}-scale2.png"
+kill $pid 2>/dev/null || true
+wait $pid 2>/dev/null || true

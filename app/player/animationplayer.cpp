@@ -69,6 +69,17 @@ void TAnimationPlayer::init_player(const QString& program_dir) {
   if (QFileInfo::exists(dir.filePath("pen.bmp")))
     pen_picture = platform::read_picture(dir.filePath("pen.bmp"), "BMP")
                       .convertToFormat(QImage::Format_RGB32);
+  // The larger pen and marker only where the screen has the pixels for them: a start at
+  // one device pixel per pixel reads no more files than before.
+  pen_picture_2x = flash_picture_2x = QImage();
+  if (devicePixelRatioF() > 1) {
+    for (auto [name, picture] : {std::pair{"pen@2x.bmp", &pen_picture_2x},
+                                 std::pair{"flashbar@2x.bmp", &flash_picture_2x}})
+      if (QFileInfo::exists(dir.filePath(name)))
+        *picture =
+            platform::read_picture(dir.filePath(name), "BMP").convertToFormat(QImage::Format_RGB32);
+  }
+  device_view_.reset();
   scratch_points.clear();
   selection.clear();
   setFixedSize(box);
@@ -146,5 +157,60 @@ void TAnimationPlayer::paintEvent(QPaintEvent* event) {
   // Only the area asked for: during a play that is the few pixels a frame changed.
   QPainter painter(this);
   const QRect area = event->rect() & control_picture.rect();
+  if (device_view_ || devicePixelRatioF() > 1) {
+    paint_device(painter, area);
+    return;
+  }
   painter.drawImage(area.topLeft(), control_picture, area);
+}
+
+DeviceView* TAnimationPlayer::device_view() {
+  const double scale = devicePixelRatioF();
+  const QSize box = control_picture.size();
+  if (scale <= 1 || box.isEmpty()) {
+    device_view_.reset();
+    return nullptr;
+  }
+  if (device_view_ && device_view_->scale() == scale && device_view_->box_size() == box)
+    return device_view_.get();
+  device_view_ = std::make_unique<DeviceView>(scale, box);
+  device_view_->set_pen(pen_picture, pen_picture_2x);
+  if (base_picture.size() == box)
+    device_view_->set_base(base_picture, device_background(*device_view_));
+  return device_view_.get();
+}
+
+void TAnimationPlayer::paint_device(QPainter& painter, const QRect& area) {
+  DeviceView* view = device_view();
+  if (!view) {
+    painter.drawImage(area.topLeft(), control_picture, area);
+    return;
+  }
+  const QRect device_area = view->to_device(area);
+  if (device_area.isEmpty()) return;
+  if (view->play_scene()) {
+    // The play's scene under the area, at both resolutions: base, ink, and the pen where
+    // the frame has it.
+    const QRect box_area = view->to_box(device_area);
+    QImage& box_reference = view->box_reference();
+    copy_region(box_reference, base_picture, box_area);
+    ink.compose_onto(box_reference, box_area);
+    QImage& device_reference = view->device_reference();
+    copy_region(device_reference, view->device_base(), device_area);
+    view->ink().compose_onto(device_reference, device_area);
+    if (show_pen && !pen_on_display_.isEmpty()) {
+      ::overlay_bitmap(box_reference, pen_picture, pen_on_display_.topLeft(), box_reference.size());
+      if (!view->device_pen().isNull()) {
+        QPainter pen_painter(&device_reference);
+        pen_painter.setClipRect(device_area);
+        pen_painter.drawImage(view->to_device(QPointF(pen_on_display_.topLeft())),
+                              view->device_pen());
+      }
+    }
+  }
+  view->present(control_picture, device_area);
+  const double s = view->scale();
+  painter.drawImage(QRectF(device_area.x() / s, device_area.y() / s, device_area.width() / s,
+                           device_area.height() / s),
+                    view->screen(), QRectF(device_area));
 }

@@ -12,12 +12,16 @@
 #include "chardata/wrtfile.h"
 #include "platform/canvas.h"
 #include "platform/outline_ink.h"
+#include "player/device_view.h"
 #include "player/frame_record.h"
 #include "player/player_host.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <vector>
+
+class QPainter;
 
 class TAnimationPlayer : public QWidget, public PlayerCharacter {
   Q_OBJECT
@@ -39,6 +43,7 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   std::vector<FrameRecord> frames;
   int frame_counter = 1;
   QImage flash_picture;
+  QImage flash_picture_2x;  // the same marker drawn at twice the size, for dense screens
   bool saved_edit_marks = false;
   QImage display;
   TObjList play_list;
@@ -84,6 +89,7 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   double pen_scale = 1.0;
   // zoom: PlayerCharacter
   QImage pen_picture;
+  QImage pen_picture_2x;  // the same pen drawn at twice the size, for dense screens
   bool show_pen = false;
   bool show_flash_markers = true;
   bool in_timer_tick_ = false;
@@ -216,6 +222,24 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   // without an outline.
   static TObjList pen_drawn(const TObjList& list);
 
+  // --- The pad on a dense screen ---
+  // Above one device pixel per pixel the screen shows the pad through a DeviceView: the
+  // base, outline ink and the pen drawn at device resolution, the rest of control_picture
+  // smoothed up to it. At one device pixel per pixel there is none and nothing of it runs.
+  // The view for the widget's present device pixel ratio, made (with the base of the last
+  // prepare_background) when there is none for it yet; null at a ratio of 1.
+  DeviceView* device_view();
+  // The base picture at device resolution: frame, background, grid and Kai glyph.
+  QImage device_background(const DeviceView& view) const;
+  // The grid of the given style on a device picture, lines as thick as the box's times the
+  // scale, whole device pixels each.
+  void draw_device_grid(QImage& picture, int style, double scale) const;
+  // Outlines filled on the control picture outside a play are noted, so that the screen
+  // draws them at device resolution. clear_noted_fills starts again from the base.
+  void note_outline_fill(const QPainterPath& outline, uint32_t colour) const;
+  void note_outline_fills(const TObjList& list, bool use_fixed_colour, uint32_t fixed_colour) const;
+  void clear_noted_fills();
+
   // --- Frame capture ---
   void free_frames();
   // Resamples source to target's size with the Mitchell filter (B = C = 1/3).
@@ -299,6 +323,16 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
     control_shows_display_ = false;
   }
   QRect pen_rect_at(int x, int y) const;
+
+  std::unique_ptr<DeviceView> device_view_;
+  void paint_device(QPainter& painter, const QRect& area);
+  // The outline ink of a play, at box resolution and, with a device view, at device
+  // resolution too.
+  int ink_add(int outline, std::vector<QPointF> median, uint32_t colour);
+  QRect ink_reveal_to(int stroke, double s);
+  QRect ink_reveal_all(int stroke);
+  void ink_set_colour(int stroke, uint32_t colour);
+  void ink_clear();
 };
 
 // The records from index `from` on, for as long as each is drawn whole or a stroke end;

@@ -58,13 +58,21 @@ void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool cap
     // The control already shows the previous display: copy what changed since. A frame that
     // changes no pixel (the pen resting on the repeated last point of a run) needs no paint.
     const QRect changed = copy_changed_region(control_picture, display, display_changed_);
-    if (!changed.isEmpty()) request_paint(changed);
+    if (device_view_) {
+      // On a dense screen the ink and the pen at device resolution change in finer steps
+      // than their box pixels: the whole region of the frame's change is painted.
+      request_paint(display_changed_);
+    } else if (!changed.isEmpty()) {
+      request_paint(changed);
+    }
   } else {
     control_canvas.draw_image(0, 0, frame);
     show_control_picture();
   }
   control_shows_display_ = &frame == &display;
   display_changed_ = QRect();
+  // The screen draws a play's frames from the play's scene: base, ink and pen.
+  if (device_view_) device_view_->set_play_scene(&frame == &display);
 
   if (capture_frames) {
     // Every frame counts as on the beat when the step is not a positive number; that keeps

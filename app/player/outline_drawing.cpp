@@ -21,10 +21,70 @@ void TAnimationPlayer::fill_outlines(std::initializer_list<QImage*> pictures, co
     if (std::size_t(p.outline) >= outlines.size()) continue;
     const platform::CoverageMask mask =
         platform::cover_path(outlines[std::size_t(p.outline)], clip);
-    for (QImage* picture : pictures)
-      platform::blend_coverage(*picture, mask, use_fixed_colour ? fixed_colour : p.pen_colour,
-                               picture->rect());
+    const uint32_t colour = use_fixed_colour ? fixed_colour : p.pen_colour;
+    for (QImage* picture : pictures) {
+      platform::blend_coverage(*picture, mask, colour, picture->rect());
+      if (picture == &control_picture) note_outline_fill(outlines[std::size_t(p.outline)], colour);
+    }
   }
+}
+
+void TAnimationPlayer::note_outline_fill(const QPainterPath& outline, uint32_t colour) const {
+  if (device_view_) device_view_->add_fill(outline, colour);
+}
+
+void TAnimationPlayer::note_outline_fills(const TObjList& list, bool use_fixed_colour,
+                                          uint32_t fixed_colour) const {
+  if (!device_view_) return;
+  int last = -1;
+  for (const TStrokePoint& p : list) {
+    if (p.is_stroke_end() || p.outline < 0 || p.outline == last) continue;
+    last = p.outline;
+    if (std::size_t(p.outline) >= outlines.size()) continue;
+    note_outline_fill(outlines[std::size_t(p.outline)],
+                      use_fixed_colour ? fixed_colour : p.pen_colour);
+  }
+}
+
+void TAnimationPlayer::clear_noted_fills() {
+  if (device_view_) device_view_->clear_fills();
+}
+
+int TAnimationPlayer::ink_add(int outline, std::vector<QPointF> median, uint32_t colour) {
+  const QPainterPath& path = outlines[std::size_t(outline)];
+  if (device_view_) {
+    std::vector<QPointF> device_median;
+    device_median.reserve(median.size());
+    for (const QPointF& p : median) device_median.push_back(device_view_->to_device(p));
+    device_view_->ink().add(
+        platform::RevealedStroke(device_view_->to_device(path), std::move(device_median),
+                                 QRect(QPoint(), device_view_->device_size())),
+        colour);
+  }
+  return ink.add(platform::RevealedStroke(path, std::move(median), trace_picture.rect()), colour);
+}
+
+QRect TAnimationPlayer::ink_reveal_to(int stroke, double s) {
+  if (device_view_ && stroke < device_view_->ink().size())
+    device_view_->ink().stroke(stroke).reveal_to(s * device_view_->scale());
+  return ink.stroke(stroke).reveal_to(s);
+}
+
+QRect TAnimationPlayer::ink_reveal_all(int stroke) {
+  if (device_view_ && stroke < device_view_->ink().size())
+    device_view_->ink().stroke(stroke).reveal_all();
+  return ink.stroke(stroke).reveal_all();
+}
+
+void TAnimationPlayer::ink_set_colour(int stroke, uint32_t colour) {
+  if (device_view_ && stroke < device_view_->ink().size())
+    device_view_->ink().set_colour(stroke, colour);
+  ink.set_colour(stroke, colour);
+}
+
+void TAnimationPlayer::ink_clear() {
+  ink.clear();
+  if (device_view_) device_view_->ink().clear();
 }
 
 TObjList TAnimationPlayer::pen_drawn(const TObjList& list) {
@@ -64,13 +124,11 @@ void TAnimationPlayer::begin_ink_stroke(int start) {
     // The brush starts where the play starts, whatever the editor did to the vertices.
     if (median.empty())
       median.push_back(QPointF(play_list[std::size_t(start)].x, play_list[std::size_t(start)].y));
-    ink_index = ink.add(platform::RevealedStroke(outlines[std::size_t(id)], std::move(median),
-                                                 trace_picture.rect()),
-                        play_list[std::size_t(start)].pen_colour);
+    ink_index = ink_add(id, std::move(median), play_list[std::size_t(start)].pen_colour);
   }
   ink_stroke_ = ink_index;
-  trace_changed_ |= ink.stroke(ink_stroke_).reveal_to(0);
-  if (ink_records_ <= 0) trace_changed_ |= ink.stroke(ink_stroke_).reveal_all();
+  trace_changed_ |= ink_reveal_to(ink_stroke_, 0);
+  if (ink_records_ <= 0) trace_changed_ |= ink_reveal_all(ink_stroke_);
 }
 
 QRect TAnimationPlayer::advance_ink(int at) {
@@ -78,8 +136,8 @@ QRect TAnimationPlayer::advance_ink(int at) {
   platform::RevealedStroke& stroke = ink.stroke(ink_stroke_);
   const int done = at - ink_start_;
   if (done >= ink_records_) {
-    QRect changed = stroke.reveal_to(stroke.length());
-    changed |= stroke.reveal_all();
+    QRect changed = ink_reveal_to(ink_stroke_, stroke.length());
+    changed |= ink_reveal_all(ink_stroke_);
     const QPointF tip = stroke.point_at(stroke.length());
     pen_x = round_half_even(tip.x());
     pen_y = round_half_even(tip.y());
@@ -91,7 +149,7 @@ QRect TAnimationPlayer::advance_ink(int at) {
   const QPointF tip = stroke.point_at(s);
   pen_x = round_half_even(tip.x());
   pen_y = round_half_even(tip.y());
-  return stroke.reveal_to(s);
+  return ink_reveal_to(ink_stroke_, s);
 }
 
 int TAnimationPlayer::ink_stroke_of(const TObjList& stroke) const {
@@ -111,7 +169,7 @@ void TAnimationPlayer::reveal_whole_run(int from, int to) {
         ink_of_outline_[std::size_t(p.outline)] >= 0)
       continue;
     begin_ink_stroke(i);
-    if (ink_stroke_ >= 0) trace_changed_ |= ink.stroke(ink_stroke_).reveal_all();
+    if (ink_stroke_ >= 0) trace_changed_ |= ink_reveal_all(ink_stroke_);
     ink_stroke_ = -1;
   }
 }

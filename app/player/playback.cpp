@@ -75,7 +75,7 @@ void TAnimationPlayer::start_playback() {
   playing = true;
   prepare_background();
   play_list = build_playback_list(raw_points, expansion_settings());
-  ink.clear();
+  ink_clear();
   ink_of_outline_.assign(outlines.size(), -1);
   ink_stroke_ = -1;
   if (grey_base) {
@@ -87,6 +87,17 @@ void TAnimationPlayer::start_playback() {
     draw_points_on(grey_picture, pen_strokes, true, false, 0, false, kGreyBaseColour);
     overlay_bitmap(base_picture, grey_picture, {0, 0});
     fill_outlines({&base_picture, &control_picture}, play_list, true, kGreyBaseColour);
+    if (DeviceView* view = device_view()) {
+      std::vector<DeviceView::Fill> fills;
+      int last = -1;
+      for (const TStrokePoint& p : play_list) {
+        if (p.is_stroke_end() || p.outline < 0 || p.outline == last) continue;
+        last = p.outline;
+        if (std::size_t(p.outline) < outlines.size())
+          fills.push_back({outlines[std::size_t(p.outline)], kGreyBaseColour});
+      }
+      view->fill_base(base_picture, fills);
+    }
   }
   forget_composition();
   stroke_pause = host_.stroke_interval_position() * 100;
@@ -188,7 +199,7 @@ void TAnimationPlayer::play_tick() {
         const TObjList finished_stroke = stroke_before(play_list, play_pos);
         const int finished_ink = ink_stroke_of(finished_stroke);
         if (finished_ink >= 0) {
-          ink.set_colour(finished_ink, base_colour);
+          ink_set_colour(finished_ink, base_colour);
         } else {
           const QImage finished = recoloured_stroke(finished_stroke, base_colour);
           overlay_bitmap(trace_picture, finished, {0, 0});
@@ -217,7 +228,7 @@ void TAnimationPlayer::play_tick() {
           const TObjList flashed = stroke_before(play_list, play_pos - 2);
           const int flashed_ink = ink_stroke_of(flashed);
           if (flashed_ink >= 0) {
-            ink.set_colour(flashed_ink, point.fill_colour);
+            ink_set_colour(flashed_ink, point.fill_colour);
           } else {
             QImage flash = recoloured_stroke(flashed, point.fill_colour);
             platform::Canvas canvas(flash);

@@ -5,6 +5,7 @@
 #include "player/animationplayer.h"
 #include "player/pixel_ops.h"
 
+#include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 
@@ -166,7 +167,96 @@ void TAnimationPlayer::prepare_background() {
     control_picture = work;
   else
     copy_picture(control_picture, work);
+  if (DeviceView* view = device_view()) view->set_base(base_picture, device_background(*view));
   show_control_picture();
+}
+
+QImage TAnimationPlayer::device_background(const DeviceView& view) const {
+  const double s = view.scale();
+  QImage picture(view.device_size(), QImage::Format_RGB32);
+  picture.fill(platform::to_qcolor(background_colour));
+  {
+    // The one-pixel black frame, as thick as a pixel is on the screen.
+    QPainter painter(&picture);
+    const int t = std::max(1, round_half_even(s));
+    const int w = picture.width(), h = picture.height();
+    for (const QRect& side :
+         {QRect(0, 0, w, t), QRect(0, h - t, w, t), QRect(0, 0, t, h), QRect(w - t, 0, t, h)})
+      painter.fillRect(side, Qt::black);
+    if (!background_file.isEmpty() && !background_picture.isNull()) {
+      const int bw = background_picture.width(), bh = background_picture.height();
+      const QPoint at(bw < box_width ? (box_width - bw) / 2 : 0,
+                      bh < box_height ? (box_height - bh) / 2 : 0);
+      const QRect target = view.to_device(QRect(at, background_picture.size()));
+      painter.drawImage(target, background_picture.scaled(target.size(), Qt::IgnoreAspectRatio,
+                                                          Qt::SmoothTransformation));
+    }
+  }
+  if (show_grid) draw_device_grid(picture, host_.grid_style(), s);
+  if (show_glyph && !glyph_picture.isNull()) {
+    // The Kai glyph is a picture of the box's size in light greys: brought to the device
+    // size with the Mitchell filter and laid over the grid where it is darker than paper.
+    const QSize size(int(std::lround(glyph_picture.width() * s)),
+                     int(std::lround(glyph_picture.height() * s)));
+    QImage glyph(size, QImage::Format_RGB32);
+    resample_into(glyph_picture, glyph);
+    const QSize box(int(std::lround(box_width * s)), int(std::lround(box_height * s)));
+    const int left = size.width() < box.width() ? (box.width() - size.width()) / 2 : 0;
+    const int top = size.height() < box.height() ? (box.height() - size.height()) / 2 : 0;
+    const QRect area = QRect(QPoint(left, top), size) & picture.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(y - top));
+      auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb g = from[x - left];
+        if (qRed(g) < 250 || qGreen(g) < 250 || qBlue(g) < 250) to[x] = g;
+      }
+    }
+  }
+  return picture;
+}
+
+void TAnimationPlayer::draw_device_grid(QImage& picture, int style, double scale) const {
+  if (style != 1 && style != 2) return;
+  const int left = (box_width - grid_width) / 2;
+  const int top = (box_height - grid_height) / 2;
+  const int right = left + grid_width - 1, bottom = top + grid_height - 1;
+  // A line of the box's pen through a pixel's centre, as whole device pixels: every line of
+  // one pen is equally thick wherever it falls.
+  const int thick = std::max(1, round_half_even(2 * scale));
+  auto start = [scale](int pixel, int t) {
+    return int(std::floor((pixel + 0.5) * scale - t / 2.0 + 0.5));
+  };
+  QPainter painter(&picture);
+  const QColor colour = platform::to_qcolor(style == 1 ? kNineGridColour : kCrossGridColour);
+  auto vertical = [&](int x, int t) {
+    painter.fillRect(
+        QRect(start(x, t), start(top, thick), t, start(bottom, thick) + thick - start(top, thick)),
+        colour);
+  };
+  auto horizontal = [&](int y, int t) {
+    painter.fillRect(
+        QRect(start(left, thick), start(y, t), start(right, thick) + thick - start(left, thick), t),
+        colour);
+  };
+  for (int x : {left, right}) vertical(x, thick);
+  for (int y : {top, bottom}) horizontal(y, thick);
+  if (style == 1) {
+    for (int x : {left + grid_width / 3, left + (grid_width / 3) * 2}) vertical(x, thick);
+    for (int y : {top + grid_height / 3, top + (grid_height / 3) * 2}) horizontal(y, thick);
+    return;
+  }
+  // The cross grid's dotted lines: a pen of one box pixel, dots and gaps as long as it is.
+  const int thin = std::max(1, round_half_even(scale));
+  QPen pen(colour, thin, Qt::CustomDashLine, Qt::FlatCap);
+  pen.setDashPattern({1, 1});
+  painter.setPen(pen);
+  auto at = [scale](int pixel) { return (pixel + 0.5) * scale; };
+  const int cx = left + grid_width / 2, cy = top + grid_height / 2;
+  painter.drawLine(QPointF(at(cx), at(top)), QPointF(at(cx), at(bottom)));
+  painter.drawLine(QPointF(at(left), at(cy)), QPointF(at(right), at(cy)));
+  painter.drawLine(QPointF(at(left), at(top)), QPointF(at(right), at(bottom)));
+  painter.drawLine(QPointF(at(right), at(top)), QPointF(at(left), at(bottom)));
 }
 
 void TAnimationPlayer::draw_grid(QImage& picture, int style) {
@@ -235,6 +325,7 @@ void TAnimationPlayer::refresh_view() {
     control_picture = base_picture;
   else
     copy_picture(control_picture, base_picture);
+  clear_noted_fills();
   control_pen_up_ = true;
   draw_strokes();
   show_control_picture();
@@ -268,6 +359,7 @@ void TAnimationPlayer::draw_strokes() {
           if (const int outline = outline_of(stroke); outline >= 0) {
             // A stroke with an outline is the outline, filled smoothly in its colour.
             platform::fill_outline(control_picture, outlines[std::size_t(outline)], p.pen_colour);
+            note_outline_fill(outlines[std::size_t(outline)], p.pen_colour);
             if (selected && host().show_edit_marks()) draw_vertex_marks(control_canvas, stroke);
             next_stroke = true;
             break;
@@ -471,8 +563,13 @@ void TAnimationPlayer::draw_marks() {
           canvas.pen.colour = kBlack;
         }
         canvas.pen.width = 1;
-        if (show_flash_markers)
-          canvas.draw_image(at.x() - flash_picture.width(), at.y(), flash_picture);
+        if (show_flash_markers) {
+          const QPoint corner(at.x() - flash_picture.width(), at.y());
+          canvas.draw_image(corner.x(), corner.y(), flash_picture);
+          if (device_view_)
+            device_view_->add_stamp(corner, flash_picture,
+                                    device_view_->device_picture(flash_picture, flash_picture_2x));
+        }
         canvas.pen.width = saved_width;
         canvas.pen.mode = PenMode::kCopy;
       }

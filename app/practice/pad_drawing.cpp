@@ -57,8 +57,15 @@ QImage practice_base(TAnimationPlayer& player, const TLineList& strokes) {
   return base;
 }
 
+void note_grey_base(TAnimationPlayer& player, const TLineList& strokes) {
+  if (!player.host().grey_base_on()) return;
+  for (const TObjList& stroke : strokes.strokes)
+    player.note_outline_fills(stroke, true, kGreyBaseColour);
+}
+
 void show_on_pad(TAnimationPlayer& player, const QImage& base, const QImage& ink) {
   copy_picture(player.control_picture, base);
+  player.clear_noted_fills();
   overlay_bitmap(player.control_picture, ink, {0, 0}, player.control_picture.size());
   player.show_control_picture();
 }

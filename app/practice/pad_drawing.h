@@ -32,7 +32,12 @@ void fill_stroke_outlines(const TAnimationPlayer& player, QImage& picture, const
 // The pad's base picture with the grey character over it when the grey base is on.
 QImage practice_base(TAnimationPlayer& player, const TLineList& strokes);
 
-// Puts base and ink (white is empty) into the control picture and shows it.
+// Notes the grey outlines of practice_base for the screen (see
+// TAnimationPlayer::note_outline_fill), after show_on_pad has put that base on the pad.
+void note_grey_base(TAnimationPlayer& player, const TLineList& strokes);
+
+// Puts base and ink (white is empty) into the control picture and shows it. Outlines noted
+// before are forgotten.
 void show_on_pad(TAnimationPlayer& player, const QImage& base, const QImage& ink);
 
 // A few lines of text in a framed box at the top left of the control picture.

@@ -62,19 +62,18 @@ bool PracticePad::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* e = static_cast<QMouseEvent*>(event);
-      if (e->button() == Qt::LeftButton && !done_ && !player_->playing)
-        begin_stroke(e->position().toPoint());
+      if (e->button() == Qt::LeftButton && !done_ && !player_->playing) begin_stroke(e->position());
       return true;
     }
     case QEvent::MouseMove: {
       auto* e = static_cast<QMouseEvent*>(event);
-      if (drawing_ && (e->buttons() & Qt::LeftButton)) extend_stroke(e->position().toPoint());
+      if (drawing_ && (e->buttons() & Qt::LeftButton)) extend_stroke(e->position());
       return true;
     }
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (drawing_ && e->button() == Qt::LeftButton) {
-        extend_stroke(e->position().toPoint());
+        extend_stroke(e->position());
         end_stroke();
       }
       return true;
@@ -84,7 +83,7 @@ bool PracticePad::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void PracticePad::begin_stroke(QPoint at) {
+void PracticePad::begin_stroke(QPointF at) {
   // A new stroke ends whatever was still showing.
   if (rejected_timer.isActive() || hint_flashing()) {
     rejected_timer.stop();
@@ -98,18 +97,25 @@ void PracticePad::begin_stroke(QPoint at) {
     notice_.clear();
     show_state();
   }
-  drawn_.push_back({double(at.x()), double(at.y())});
+  // The stroke is checked as the mouse gave it, to a fraction of a pixel on a dense screen;
+  // the pad shows it in its own pixels.
+  drawn_.push_back({at.x(), at.y()});
   platform::Canvas& canvas = player_->control_canvas;
-  canvas.move_to(at.x(), at.y());
+  canvas.move_to(at.toPoint().x(), at.toPoint().y());
 }
 
-void PracticePad::extend_stroke(QPoint at) {
-  const MatchPoint p{double(at.x()), double(at.y())};
+void PracticePad::extend_stroke(QPointF at) {
+  const MatchPoint p{at.x(), at.y()};
   if (!drawn_.empty() && drawn_.back().x == p.x && drawn_.back().y == p.y) return;
   drawn_.push_back(p);
   platform::Canvas& canvas = player_->control_canvas;
   canvas.pen = {ink_width(), player_->host().pen_colour()};
-  canvas.line_to(at.x(), at.y());
+  const QPoint pixel = at.toPoint();
+  if (pixel == canvas.pen_pos()) {
+    player_->show_control_picture();
+    return;
+  }
+  canvas.line_to(pixel.x(), pixel.y());
   player_->show_control_picture();
 }
 
@@ -141,6 +147,7 @@ void PracticePad::show_state() {
   const QImage ink = strokes_picture(*player_, strokes_, 0, session_->strokes_shown(),
                                      player_->host().pen_colour());
   show_on_pad(*player_, base_, ink);
+  note_grey_base(*player_, strokes_);
   fill_stroke_outlines(*player_, player_->control_picture, strokes_, 0, session_->strokes_shown(),
                        player_->host().pen_colour());
   if (done_)

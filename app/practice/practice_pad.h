@@ -60,8 +60,8 @@ class PracticePad : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void begin_stroke(QPoint at);
-  void extend_stroke(QPoint at);
+  void begin_stroke(QPointF at);
+  void extend_stroke(QPointF at);
   void end_stroke();
   void show_state();  // base and the accepted strokes
   void show_rejected(const Polyline& drawn);

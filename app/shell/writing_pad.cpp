@@ -59,6 +59,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
 constexpr double kMagnifyStep = 1.2;
+constexpr int kScreenTopRoom = 20;  // above a window placed as high as it goes
 constexpr double kShrinkStep = 0.8;
 constexpr int kSmallestPad = 200;
 constexpr int kMagnifiedPenSpeed = 5;
@@ -89,10 +90,25 @@ QString missing_picture_text(const QString& path) {
 }
 
 // A picture for a button, or an empty icon when the file is missing or unreadable.
-QIcon button_icon(const QString& path) {
+// The button's picture, with its "@2x" twin beside it for dense screens: the icon takes
+// whichever fits the screen's device pixel ratio. The twin is looked for only on such a
+// screen, so a start at one device pixel per pixel reads no more files.
+QIcon button_icon(const QString& path, double device_ratio) {
   QImage picture = platform::read_picture(path, "BMP");
   if (picture.isNull()) return {};
-  return QIcon(QPixmap::fromImage(std::move(picture)));
+  QIcon icon(QPixmap::fromImage(std::move(picture)));
+  if (device_ratio > 1) {
+    QString twin = path;
+    twin.insert(twin.size() - 4, QStringLiteral("@2x"));
+    if (QFileInfo::exists(twin)) {
+      QPixmap large = QPixmap::fromImage(platform::read_picture(twin, "BMP"));
+      if (!large.isNull()) {
+        large.setDevicePixelRatio(2);
+        icon.addPixmap(large);
+      }
+    }
+  }
+  return icon;
 }
 
 QPixmap pixmap_of(const QImage& picture) {
@@ -129,10 +145,14 @@ void TForm1::size_window_to_client(QSize client_size) {
 
 int TForm1::largest_pad_size() const {
   const int h = env_.screen_size.height();
-  if (h < 500) return 300;
-  if (h < 650) return 400;
-  if (h < 800) return 600;
-  return 650;
+  const int by_height = h < 500 ? 300 : h < 650 ? 400 : h < 800 ? 600 : 650;
+  if (!pad_player) return by_height;
+  // The window round the pad (frame, menu, panel) must fit too: on a desktop at 150 % or
+  // 200 % the screen is that much smaller in the window's pixels (a 1024-pixel screen at
+  // 200 % has 512 of them). The placement keeps 5 pixels free at the top, and a window
+  // manager may put the window lower than asked (openbox at 200 %: 10 pixels more).
+  const int around = frameGeometry().height() - pad_player->height();
+  return std::min(by_height, std::max(kSmallestPad, h - around - kScreenTopRoom));
 }
 
 void TForm1::add_writing_pad(int /*count: always one player*/, int width, int height) {
@@ -256,7 +276,7 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
   for (const PadButton& b : kPadButtons) {
     QToolButton* button = this->*b.field;
     const QString path = in_folder(program_dir, QString::fromLatin1(b.picture));
-    const QIcon icon = button_icon(path);
+    const QIcon icon = button_icon(path, devicePixelRatioF());
     if (icon.isNull()) {
       dialogs().error(missing_picture_text(path), windowTitle());
       return;
@@ -284,7 +304,8 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
       connect(button, &QToolButton::clicked, this, [this] { practice_redraw(); });
   }
   if (!can_magnify) {
-    const QIcon shrink = button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")));
+    const QIcon shrink =
+        button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")), devicePixelRatioF());
     if (!shrink.isNull()) magnify_button->setIcon(shrink);
   }
 

@@ -2,6 +2,9 @@
 # The real vemo_proj under a window manager (openbox) on a virtual display: the window,
 # its frame counted, stands 3 pixels from the right edge of the screen and 35 from the
 # bottom as soon as it is shown, before any character changes. Run through xvfb-run.
+# With QT_SCALE_FACTOR set (a desktop at 150 % or 200 %) the gaps are as many of the
+# desktop's pixels: 3 and 35 times the factor in screen pixels, to the nearest one (the
+# window manager's frame is drawn in whole screen pixels).
 set -euo pipefail
 program=$1
 home=$(mktemp -d)
@@ -17,6 +20,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+scale=${QT_SCALE_FACTOR:-1}
+# Whether a gap of $1 screen pixels is $2 of the desktop's pixels.
+gap_is() { awk -v got="$1" -v want="$2" -v s="$scale" 'BEGIN{d=got-want*s; exit !(s==1 ? d==0 : d>=-1 && d<=1)}'; }
 
 "$program" &
 pid=$!
@@ -38,8 +44,8 @@ for attempt in $(seq 30); do
   read -r left right top bottom <<<"$extents"
   right_gap=$((screen_width - (x + width + right)))
   bottom_gap=$((screen_height - (y + height + bottom)))
-  [ "$right_gap" -eq 3 ] && [ "$bottom_gap" -eq 35 ] && break
+  gap_is "$right_gap" 3 && gap_is "$bottom_gap" 35 && break
 done
-echo "frame extents $left $right $top $bottom; gaps: right $right_gap, bottom $bottom_gap"
+echo "scale $scale; frame extents $left $right $top $bottom; gaps: right $right_gap, bottom $bottom_gap"
 kill -0 "$pid"  # still running
-[ "$right_gap" -eq 3 ] && [ "$bottom_gap" -eq 35 ]
+gap_is "$right_gap" 3 && gap_is "$bottom_gap" 35

@@ -267,6 +267,33 @@ class PadTest : public QObject {
     QVERIFY(dialogs.shown.isEmpty());
   }
 
+  // A screen of 1024 pixels at 200 % or 150 % is 512 or 683 of the window's pixels high:
+  // the largest pad leaves room for the window round it.
+  void magnified_window_fits_the_screen_data() {
+    QTest::addColumn<int>("screen_height");
+    QTest::newRow("1024 at 200 %") << 512;
+    QTest::newRow("1024 at 150 %") << 683;
+  }
+  void magnified_window_fits_the_screen() {
+    QFETCH(int, screen_height);
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs, screen_height);
+    int largest = w->pad_width;
+    for (int i = 0; i < 20 && w->can_magnify; ++i) {
+      w->magnify_button->click();
+      largest = std::max(largest, w->pad_width);
+      QVERIFY2(w->frameGeometry().height() + 20 <= screen_height,
+               qPrintable(QStringLiteral("a window %1 high round a pad of %2")
+                              .arg(w->frameGeometry().height())
+                              .arg(w->pad_width)));
+    }
+    QVERIFY(!w->can_magnify);
+    // As large as fits, within the magnifier's last step.
+    QVERIFY2(w->frameGeometry().height() + 20 > screen_height - 0.2 * largest,
+             qPrintable(QString::number(largest)));
+  }
+
   // Edited strokes survive a change of size, and a play under way starts again at the new
   // size.
   void magnify_keeps_edits_and_restarts_the_play() {

@@ -4,6 +4,8 @@
 //   shand.bmp, salt.bmp, sreplay.bmp, spause.bmp, sstop.bmp, magnify.bmp, shrink.bmp
 //                 the glyphs of the writing pad's six buttons, 26 x 26
 //   zi.ico        the program icon, 32 x 32 and 16 x 16
+// and each bitmap again as <name>@2x.bmp, the same drawing at twice the size, for screens
+// with two device pixels per pixel (the pen's tip in the bottom-left corner there too).
 //
 // The bitmaps are 24-bit on white: the player copies only non-white pixels of the pen and
 // the flash marker, and white is the background of the button glyphs (their bottom-left
@@ -37,11 +39,13 @@ QImage white_picture(int width, int height) {
   return picture;
 }
 
-// Draws on a white picture with antialiasing.
-QImage drawn(int width, int height, const std::function<void(QPainter&)>& draw) {
-  QImage picture = white_picture(width, height);
+// Draws on a white picture with antialiasing; at a scale of 2 the same drawing on a picture
+// twice as large, for screens with two device pixels per pixel.
+QImage drawn(int scale, int width, int height, const std::function<void(QPainter&)>& draw) {
+  QImage picture = white_picture(width * scale, height * scale);
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(scale, scale);
   draw(painter);
   return picture;
 }
@@ -86,13 +90,15 @@ void draw_pen(QPainter& p, const std::function<QColor(QColor)>& paint) {
 // taken out. Every other pixel is white.
 constexpr double kPenCoverage = 0.35;
 
-QImage pen_picture() {
-  const QImage smooth = drawn(32, 32, [](QPainter& p) { draw_pen(p, [](QColor c) { return c; }); });
-  const QImage silhouette =
-      drawn(32, 32, [](QPainter& p) { draw_pen(p, [](QColor) { return QColor(Qt::black); }); });
-  QImage pen = white_picture(32, 32);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
+QImage pen_picture(int scale) {
+  const QImage smooth =
+      drawn(scale, 32, 32, [](QPainter& p) { draw_pen(p, [](QColor c) { return c; }); });
+  const QImage silhouette = drawn(
+      scale, 32, 32, [](QPainter& p) { draw_pen(p, [](QColor) { return QColor(Qt::black); }); });
+  const int side = 32 * scale;
+  QImage pen = white_picture(side, side);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
       const double cover = 1.0 - qRed(silhouette.pixel(x, y)) / 255.0;
       if (cover < kPenCoverage) continue;
       const QRgb c = smooth.pixel(x, y);
@@ -106,8 +112,8 @@ QImage pen_picture() {
 }
 
 // A lightning bolt.
-QImage flash_marker_picture() {
-  return drawn(16, 16, [](QPainter& p) {
+QImage flash_marker_picture(int scale) {
+  return drawn(scale, 16, 16, [](QPainter& p) {
     const QPolygonF bolt{{10.5, 0.7}, {2.8, 9.0}, {7.2, 9.0}, {4.6, 15.3},
                          {13.2, 6.4}, {8.7, 6.4}, {12.6, 0.7}};
     p.setPen(outline(QColor(0xA8, 0x58, 0x00), 1.0));
@@ -117,8 +123,8 @@ QImage flash_marker_picture() {
 }
 
 // The hand button: the grey under-drawing on and off.
-QImage hand_glyph() {
-  return drawn(kButtonSize, kButtonSize, [](QPainter& p) {
+QImage hand_glyph(int scale) {
+  return drawn(scale, kButtonSize, kButtonSize, [](QPainter& p) {
     QPainterPath hand;
     hand.setFillRule(Qt::WindingFill);
     // Fingers, left to right: index, middle, ring, little.
@@ -144,8 +150,8 @@ QImage hand_glyph() {
 }
 
 // The alternate-colour button: a cross written in two colours, black under blue.
-QImage two_colour_glyph() {
-  return drawn(kButtonSize, kButtonSize, [](QPainter& p) {
+QImage two_colour_glyph(int scale) {
+  return drawn(scale, kButtonSize, kButtonSize, [](QPainter& p) {
     p.setPen(QPen(QColor(0x10, 0x10, 0x10), 4.0, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(5.0, 11.0), QPointF(21.0, 11.0));
     p.setPen(QPen(QColor(0x10, 0x3C, 0xE0), 4.0, Qt::SolidLine, Qt::RoundCap));
@@ -153,16 +159,16 @@ QImage two_colour_glyph() {
   });
 }
 
-QImage replay_glyph() {
-  return drawn(kButtonSize, kButtonSize, [](QPainter& p) {
+QImage replay_glyph(int scale) {
+  return drawn(scale, kButtonSize, kButtonSize, [](QPainter& p) {
     p.setPen(outline(QColor(0x14, 0x5A, 0x14), 1.0));
     p.setBrush(QColor(0x2E, 0xA0, 0x34));
     p.drawPolygon(QPolygonF{{8.5, 5.5}, {8.5, 20.5}, {21.0, 13.0}});
   });
 }
 
-QImage pause_glyph() {
-  return drawn(kButtonSize, kButtonSize, [](QPainter& p) {
+QImage pause_glyph(int scale) {
+  return drawn(scale, kButtonSize, kButtonSize, [](QPainter& p) {
     p.setPen(outline(QColor(0x14, 0x28, 0x60), 1.0));
     p.setBrush(QColor(0x30, 0x58, 0xB0));
     p.drawRoundedRect(QRectF(7.5, 5.5, 4.0, 15.0), 0.8, 0.8);
@@ -170,8 +176,8 @@ QImage pause_glyph() {
   });
 }
 
-QImage stop_glyph() {
-  return drawn(kButtonSize, kButtonSize, [](QPainter& p) {
+QImage stop_glyph(int scale) {
+  return drawn(scale, kButtonSize, kButtonSize, [](QPainter& p) {
     p.setPen(outline(QColor(0x78, 0x12, 0x16), 1.0));
     p.setBrush(QColor(0xD0, 0x2A, 0x30));
     p.drawRoundedRect(QRectF(6.5, 6.5, 13.0, 13.0), 1.2, 1.2);
@@ -179,8 +185,8 @@ QImage stop_glyph() {
 }
 
 // A magnifying glass with + (enlarge) or - (reduce) in its lens.
-QImage magnifier_glyph(bool plus) {
-  return drawn(kButtonSize, kButtonSize, [plus](QPainter& p) {
+QImage magnifier_glyph(bool plus, int scale) {
+  return drawn(scale, kButtonSize, kButtonSize, [plus](QPainter& p) {
     p.setPen(QPen(QColor(0x4A, 0x30, 0x18), 3.6, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(16.0, 16.0), QPointF(21.8, 21.8));  // handle
     p.setPen(QPen(QColor(0x38, 0x38, 0x38), 2.0));
@@ -369,17 +375,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::vector<std::pair<const char*, QImage>> bitmaps = {
-      {"pen.bmp", pen_picture()},
-      {"flashbar.bmp", flash_marker_picture()},
-      {"shand.bmp", hand_glyph()},
-      {"salt.bmp", two_colour_glyph()},
-      {"sreplay.bmp", replay_glyph()},
-      {"spause.bmp", pause_glyph()},
-      {"sstop.bmp", stop_glyph()},
-      {"magnify.bmp", magnifier_glyph(true)},
-      {"shrink.bmp", magnifier_glyph(false)},
-  };
+  // Each picture at its size and, named with "@2x", drawn again at twice the size.
+  std::vector<std::pair<QString, QImage>> bitmaps;
+  for (const int scale : {1, 2}) {
+    const QString suffix = scale == 1 ? QStringLiteral(".bmp") : QStringLiteral("@2x.bmp");
+    bitmaps.insert(bitmaps.end(), {
+                                      {"pen" + suffix, pen_picture(scale)},
+                                      {"flashbar" + suffix, flash_marker_picture(scale)},
+                                      {"shand" + suffix, hand_glyph(scale)},
+                                      {"salt" + suffix, two_colour_glyph(scale)},
+                                      {"sreplay" + suffix, replay_glyph(scale)},
+                                      {"spause" + suffix, pause_glyph(scale)},
+                                      {"sstop" + suffix, stop_glyph(scale)},
+                                      {"magnify" + suffix, magnifier_glyph(true, scale)},
+                                      {"shrink" + suffix, magnifier_glyph(false, scale)},
+                                  });
+  }
   for (const auto& [name, picture] : bitmaps) {
     QString error;
     if (!write_bmp(folder.filePath(name), picture, error)) {

@@ -1,5 +1,6 @@
 // make_pictures, run into a fresh folder: the formats the program reads (24-bit BMP on
-// white, an icon file with two sizes), where the pen's tip is, and its failures.
+// white, an icon file with two sizes), the pictures at twice the size drawn again, where the
+// pen's tip is, and its failures.
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,10 @@ class TestPictures : public QObject {
   void initTestCase();
   void bitmaps_data();
   void bitmaps();
+  void twice_the_size_is_drawn_again_data();
+  void twice_the_size_is_drawn_again();
   void pen_tip_is_the_bottom_left_pixel();
+  void pen_over_black_shows_no_pale_edge_data();
   void pen_over_black_shows_no_pale_edge();
   void icon_holds_both_sizes();
   void missing_folder_fails();
@@ -66,11 +70,14 @@ void TestPictures::bitmaps_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QSize>("size");
 
-  QTest::newRow("pen") << "pen.bmp" << QSize(32, 32);
-  QTest::newRow("flash marker") << "flashbar.bmp" << QSize(16, 16);
-  for (const char* name : {"shand.bmp", "salt.bmp", "sreplay.bmp", "spause.bmp", "sstop.bmp",
-                           "magnify.bmp", "shrink.bmp"})
-    QTest::newRow(name) << name << QSize(26, 26);
+  for (const int scale : {1, 2}) {
+    const QString suffix = scale == 1 ? QStringLiteral(".bmp") : QStringLiteral("@2x.bmp");
+    QTest::addRow("pen%s", qPrintable(suffix)) << "pen" + suffix << QSize(32, 32) * scale;
+    QTest::addRow("flash marker%s", qPrintable(suffix))
+        << "flashbar" + suffix << QSize(16, 16) * scale;
+    for (const char* name : {"shand", "salt", "sreplay", "spause", "sstop", "magnify", "shrink"})
+      QTest::addRow("%s%s", name, qPrintable(suffix)) << name + suffix << QSize(26, 26) * scale;
+  }
 }
 
 void TestPictures::bitmaps() {
@@ -93,7 +100,7 @@ void TestPictures::bitmaps() {
   // where the pen's tip sits.
   QVERIFY(is_white(picture.pixel(0, 0)));
   QVERIFY(is_white(picture.pixel(w - 1, h - 1)));
-  if (name != "pen.bmp") QVERIFY(is_white(picture.pixel(0, h - 1)));
+  if (!name.startsWith("pen")) QVERIFY(is_white(picture.pixel(0, h - 1)));
   // Something is drawn, and in more than one colour.
   int drawn = 0;
   QSet<QRgb> colours;
@@ -105,6 +112,55 @@ void TestPictures::bitmaps() {
       }
   QVERIFY2(drawn >= w * h / 10, qPrintable(QString("%1 drawn pixels").arg(drawn)));
   QVERIFY(colours.size() >= 2);
+}
+
+void TestPictures::twice_the_size_is_drawn_again_data() {
+  QTest::addColumn<QString>("name");
+  for (const char* name :
+       {"pen", "flashbar", "shand", "salt", "sreplay", "spause", "sstop", "magnify", "shrink"})
+    QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The @2x picture is the same drawing made at twice the size, not the small one enlarged:
+// its ink lies where the small picture's does, and its edges are not the small picture's
+// pixels doubled (an edge on a half pixel, smoothed at 1x, is sharp at 2x; a curve has finer
+// steps).
+void TestPictures::twice_the_size_is_drawn_again() {
+  QFETCH(QString, name);
+  const QDir dir(out_.path());
+  const QImage small = QImage(dir.filePath(name + ".bmp")).convertToFormat(QImage::Format_RGB32);
+  const QImage large = QImage(dir.filePath(name + "@2x.bmp")).convertToFormat(QImage::Format_RGB32);
+  QVERIFY(!small.isNull() && !large.isNull());
+  QCOMPARE(large.size(), small.size() * 2);
+  auto small_ink_near = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (small.valid(x + dx, y + dy) && !is_white(small.pixel(x + dx, y + dy))) return true;
+    return false;
+  };
+  int blocks_with_ink = 0, redrawn_blocks = 0;
+  for (int y = 0; y < small.height(); ++y) {
+    for (int x = 0; x < small.width(); ++x) {
+      const QRgb a = large.pixel(2 * x, 2 * y), b = large.pixel(2 * x + 1, 2 * y),
+                 c = large.pixel(2 * x, 2 * y + 1), d = large.pixel(2 * x + 1, 2 * y + 1);
+      const bool ink = !is_white(a) || !is_white(b) || !is_white(c) || !is_white(d);
+      if (!ink) continue;
+      QVERIFY2(small_ink_near(x, y),
+               qPrintable(QStringLiteral("ink at (%1, %2) of %3@2x.bmp, none near it in "
+                                         "%3.bmp")
+                              .arg(2 * x)
+                              .arg(2 * y)
+                              .arg(name)));
+      ++blocks_with_ink;
+      const QRgb enlarged = small.pixel(x, y);
+      redrawn_blocks += !(a == enlarged && b == enlarged && c == enlarged && d == enlarged);
+    }
+  }
+  QVERIFY(blocks_with_ink > 0);
+  QVERIFY2(redrawn_blocks >= 8,
+           qPrintable(QStringLiteral("only %1 of %2 blocks with ink differ from the 1x pixel")
+                          .arg(redrawn_blocks)
+                          .arg(blocks_with_ink)));
 }
 
 void TestPictures::pen_tip_is_the_bottom_left_pixel() {
@@ -127,9 +183,15 @@ void TestPictures::pen_tip_is_the_bottom_left_pixel() {
 // The player copies every pixel of the pen that is not pure white onto the frame. Over a
 // black stroke an edge pixel smoothed towards white (#EFECE9, say) shows as a pale halo;
 // the pen's pixels must all be its own colours, in one piece.
+void TestPictures::pen_over_black_shows_no_pale_edge_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("pen") << "pen.bmp";
+  QTest::newRow("pen at twice the size") << "pen@2x.bmp";
+}
+
 void TestPictures::pen_over_black_shows_no_pale_edge() {
-  const QImage pen =
-      QImage(QDir(out_.path()).filePath("pen.bmp")).convertToFormat(QImage::Format_RGB32);
+  QFETCH(QString, name);
+  const QImage pen = QImage(QDir(out_.path()).filePath(name)).convertToFormat(QImage::Format_RGB32);
   QVERIFY(!pen.isNull());
   // Laid over black as the player lays it.
   QImage frame(pen.size(), QImage::Format_RGB32);
@@ -154,15 +216,16 @@ void TestPictures::pen_over_black_shows_no_pale_edge() {
   // One piece: every shown pixel is reached from the tip through shown neighbours.
   QVERIFY(!shown.isEmpty());
   QSet<quint32> left;
-  for (const QPoint& p : shown) left.insert(quint32(p.y() * 64 + p.x()));
-  QList<QPoint> queue{QPoint(0, 31)};
-  QVERIFY(left.remove(31 * 64));
+  const int tip_y = pen.height() - 1;
+  for (const QPoint& p : shown) left.insert(quint32(p.y() * 256 + p.x()));
+  QList<QPoint> queue{QPoint(0, tip_y)};
+  QVERIFY(left.remove(quint32(tip_y * 256)));
   while (!queue.isEmpty()) {
     const QPoint at = queue.takeLast();
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         const QPoint n = at + QPoint(dx, dy);
-        if (left.remove(quint32(n.y() * 64 + n.x()))) queue << n;
+        if (left.remove(quint32(n.y() * 256 + n.x()))) queue << n;
       }
   }
   QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 stray pixels").arg(left.size())));
