@@ -40,6 +40,10 @@ constexpr double kCompactText = 0.4;   // compact: the share of the width the te
 
 constexpr double kBox = 200.0;              // the character box of the stroke data
 constexpr double kSimplifyTolerance = 0.3;  // box units: far below a printed dot
+// Outlines are thinned further: 0.6 box units are 0.05 mm in a 16 mm cell, a dot of a
+// 500 dpi printer, and the sheet's file (and the time spent compressing it) shrinks by a
+// third.
+constexpr double kOutlineTolerance = 0.6;
 
 constexpr int kResolution = 600;  // dots per inch of the PDF's drawing units
 
@@ -64,7 +68,7 @@ double distance_to_line(const QPointF& p, const QPointF& a, const QPointF& b) {
 }
 
 // Douglas-Peucker: keeps the points that the polyline needs to stay within the tolerance.
-void simplify(const QPolygonF& in, int first, int last, std::vector<bool>& keep) {
+void simplify(const QPolygonF& in, int first, int last, std::vector<bool>& keep, double tolerance) {
   if (last <= first + 1) return;
   double farthest = -1;
   int at = first;
@@ -75,17 +79,17 @@ void simplify(const QPolygonF& in, int first, int last, std::vector<bool>& keep)
       at = i;
     }
   }
-  if (farthest <= kSimplifyTolerance) return;
+  if (farthest <= tolerance) return;
   keep[static_cast<std::size_t>(at)] = true;
-  simplify(in, first, at, keep);
-  simplify(in, at, last, keep);
+  simplify(in, first, at, keep, tolerance);
+  simplify(in, at, last, keep, tolerance);
 }
 
-QPolygonF simplified(const QPolygonF& in) {
+QPolygonF simplified(const QPolygonF& in, double tolerance = kSimplifyTolerance) {
   if (in.size() < 3) return in;
   std::vector<bool> keep(static_cast<std::size_t>(in.size()), false);
   keep.front() = keep.back() = true;
-  simplify(in, 0, static_cast<int>(in.size()) - 1, keep);
+  simplify(in, 0, static_cast<int>(in.size()) - 1, keep, tolerance);
   QPolygonF out;
   for (qsizetype i = 0; i < in.size(); ++i)
     if (keep[static_cast<std::size_t>(i)]) out << in[i];
@@ -147,30 +151,55 @@ void draw_grid(QPainter& painter, const QRectF& cell, const PracticeSheetStyle& 
   }
 }
 
-// Draws strokes [0, count) of a character in a cell, each as its outline when it has one
-// (outlines[s] not empty) and as its pen runs otherwise; the stroke at highlight (if any)
-// in the highlight colour.
+// A path in box units placed on a cell, its points rounded to whole drawing units (1/600
+// inch, 0.04 mm): the PDF writes a whole number in a few digits and a fraction in nine, so
+// the page is half the size and quicker to compress.
+QPainterPath placed(const QPainterPath& box_path, const QRectF& cell) {
+  const double kx = cell.width() / kBox, ky = cell.height() / kBox;
+  QPainterPath path = box_path;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    path.setElementPositionAt(i, std::round(cell.left() + e.x * kx),
+                              std::round(cell.top() + e.y * ky));
+  }
+  return path;
+}
+
+QPolygonF placed(const QPolygonF& box_points, const QRectF& cell) {
+  const double kx = cell.width() / kBox, ky = cell.height() / kBox;
+  QPolygonF points;
+  points.reserve(box_points.size());
+  for (const QPointF& p : box_points)
+    points << QPointF(std::round(cell.left() + p.x() * kx), std::round(cell.top() + p.y() * ky));
+  return points;
+}
+
+// Draws strokes [0, count) of a character in a cell: those with an outline are the filled
+// path outlined (their outlines together, made beforehand), the others their pen runs; the
+// stroke at highlight (if any, and not in outlined) in the highlight colour. One fill for
+// all the outlines of a cell keeps the file small: a fill costs an operator and a colour.
 void draw_strokes(QPainter& painter, const QRectF& cell, const std::vector<StrokeRuns>& strokes,
-                  const std::vector<QPainterPath>& outlines, std::size_t count,
-                  const QColor& colour, std::size_t highlight, const QColor& highlight_colour) {
-  painter.save();
-  painter.translate(cell.topLeft());
-  painter.scale(cell.width() / kBox, cell.height() / kBox);
+                  const std::vector<QPainterPath>& outlines, const QPainterPath& outlined,
+                  std::size_t count, const QColor& colour, std::size_t highlight,
+                  const QColor& highlight_colour) {
+  if (!outlined.isEmpty()) painter.fillPath(placed(outlined, cell), colour);
   for (std::size_t s = 0; s < count && s < strokes.size(); ++s) {
+    const bool has_outline = s < outlines.size() && !outlines[s].isEmpty();
     const QColor& ink = s == highlight ? highlight_colour : colour;
-    if (s < outlines.size() && !outlines[s].isEmpty()) {
-      painter.fillPath(outlines[s], ink);
+    if (has_outline) {
+      if (s == highlight) painter.fillPath(placed(outlines[s], cell), ink);
       continue;
     }
     for (const PenRun& run : strokes[s]) {
-      painter.setPen(QPen(ink, run.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      if (run.points.size() == 1)
-        painter.drawPoint(run.points.front());
+      painter.setPen(
+          QPen(ink, run.width * cell.width() / kBox, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      const QPolygonF points = placed(run.points, cell);
+      if (points.size() == 1)
+        painter.drawPoint(points.front());
       else
-        painter.drawPolyline(run.points);
+        painter.drawPolyline(points);
     }
   }
-  painter.restore();
 }
 
 // The sheet's font at a height in millimetres: a sans serif for Latin letters (tone marks
@@ -455,8 +484,18 @@ QPainterPath thinned_outline(const QPainterPath& box_outline) {
   thinned.setFillRule(Qt::WindingFill);
   for (QPolygonF polygon : up.map(box_outline).toSubpathPolygons()) {
     for (QPointF& p : polygon) p /= kFine;
-    const QPolygonF kept = simplified(polygon);
-    if (kept.size() >= 3) thinned.addPolygon(kept);
+    QPolygonF kept = simplified(polygon, kOutlineTolerance);
+    if (kept.size() < 3) continue;
+    // Every polygon turns the same way, so that the outlines of several strokes filled as
+    // one path (winding rule) cover their union, overlaps included.
+    double area = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+      const QPointF& p = kept[i];
+      const QPointF& q = kept[(i + 1) % kept.size()];
+      area += p.x() * q.y() - q.x() * p.y();
+    }
+    if (area < 0) std::reverse(kept.begin(), kept.end());
+    thinned.addPolygon(kept);
   }
   return thinned;
 }
@@ -607,24 +646,29 @@ void paint_practice_page(QPainter& painter, const PracticeSheetLayout& layout, i
     if (!block.info_mm.isEmpty())
       paint_info(painter, block.info_mm, character, int(runs.size()), style);
     painter.setFont(number_font);
+    // The outlines of the strokes before a step, grown step by step.
+    QPainterPath before;
+    before.setFillRule(Qt::WindingFill);
     for (std::size_t i = 0; i < block.step_cells.size(); ++i) {
       const QRectF cell = units(block.step_cells[i]);
       draw_grid(painter, cell, style);
-      draw_strokes(painter, cell, runs, outlines, i + 1, ink, i, highlight);
+      draw_strokes(painter, cell, runs, outlines, before, i + 1, ink, i, highlight);
+      if (i < outlines.size()) before.addPath(outlines[i]);
       if (!block.step_numbers) continue;
       painter.setPen(QColor(90, 90, 90));
       const QRectF label(cell.left(), cell.bottom(), cell.width(), units(kStepLabel));
       painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));
     }
+    QPainterPath whole;
+    whole.setFillRule(Qt::WindingFill);
+    for (const QPainterPath& outline : outlines) whole.addPath(outline);
     for (const PracticeCell& c : block.practice_cells) {
       const QRectF cell = units(c.mm);
       draw_grid(painter, cell, style, c.content == PracticeCell::kModel);
-      if (c.content == PracticeCell::kModel)
-        draw_strokes(painter, cell, runs, outlines, runs.size(), ink, SIZE_MAX, ink);
-      if (c.content == PracticeCell::kTraced) {
-        const QColor grey(c.grey, c.grey, c.grey);
-        draw_strokes(painter, cell, runs, outlines, runs.size(), grey, SIZE_MAX, grey);
-      }
+      if (c.content == PracticeCell::kBlank) continue;
+      const QColor colour =
+          c.content == PracticeCell::kModel ? ink : QColor(c.grey, c.grey, c.grey);
+      draw_strokes(painter, cell, runs, outlines, whole, runs.size(), colour, SIZE_MAX, colour);
     }
   }
   painter.setFont(sheet_font(3.0, true));
