@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -192,6 +194,16 @@ bool WorksheetDialog::edit(WorksheetSettings& settings, PaperSize locale_paper, 
   preview_ = std::move(preview);
   show_settings(settings, locale_paper);
   update_preview();
+  // In the middle of the screen: the main window is small and often in a corner.
+  adjustSize();
+  const QScreen* shown_on = parentWidget() && parentWidget()->screen()
+                                ? parentWidget()->screen()
+                                : QGuiApplication::primaryScreen();
+  if (shown_on) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(shown_on->availableGeometry().center());
+    move(frame.topLeft());
+  }
   const platform::ModalScope open;
   const int result = exec();
   preview_timer_->stop();
