@@ -625,6 +625,20 @@ std::vector<PracticeCharacter> characters_with_strokes(
   return shown;
 }
 
+namespace {
+
+// The characters with strokes: all of them as they are (no copy), or those kept.
+const std::vector<PracticeCharacter>& with_strokes(const std::vector<PracticeCharacter>& characters,
+                                                   std::vector<PracticeCharacter>& kept) {
+  if (std::all_of(characters.begin(), characters.end(),
+                  [](const PracticeCharacter& c) { return !c.strokes.strokes.empty(); }))
+    return characters;
+  kept = characters_with_strokes(characters);
+  return kept;
+}
+
+}  // namespace
+
 void paint_practice_page(QPainter& painter, const PracticeSheetLayout& layout, int page,
                          const std::vector<PracticeCharacter>& characters,
                          const PracticeSheetStyle& style) {
@@ -679,7 +693,8 @@ void paint_practice_page(QPainter& painter, const PracticeSheetLayout& layout, i
 
 QImage render_practice_page(const std::vector<PracticeCharacter>& characters,
                             const PracticeSheetStyle& style, int page, int width_px) {
-  const std::vector<PracticeCharacter> shown = characters_with_strokes(characters);
+  std::vector<PracticeCharacter> kept;
+  const std::vector<PracticeCharacter>& shown = with_strokes(characters, kept);
   std::vector<int> counts;
   for (const PracticeCharacter& c : shown) counts.push_back(c.strokes.stroke_count());
   const PracticeSheetLayout layout = layout_practice_sheet(counts, style);
@@ -704,7 +719,8 @@ PracticeSheetResult write_practice_sheet(const QString& path,
     if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
     return text;
   };
-  const std::vector<PracticeCharacter> shown = characters_with_strokes(characters);
+  std::vector<PracticeCharacter> kept;
+  const std::vector<PracticeCharacter>& shown = with_strokes(characters, kept);
   if (shown.empty()) {
     result.error = lang_text(QStringLiteral("0616"));
     return result;

@@ -224,8 +224,9 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // strokes are left out and named.
   std::vector<PracticeCharacter> load_sheet_characters(const QStringList& several,
                                                        QStringList& left_out, QStringList& errors);
-  // The reading of the kind chosen and the meaning of each character.
-  void add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind);
+  // The reading of the kind chosen and the meaning of each character (of the first count).
+  void add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind,
+                    std::size_t count = SIZE_MAX);
   // The worksheet settings as last confirmed; a damaged file is reported when asked.
   WorksheetSettings read_worksheet_settings_file(bool report);
   PracticeSheetStyle worksheet_style(const WorksheetSettings& settings) const;

@@ -93,9 +93,11 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
   return characters;
 }
 
-void TForm1::add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind) {
+void TForm1::add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind,
+                          std::size_t count) {
   const std::shared_ptr<const ReadingsTable> table = readings_of(program_dir);
-  for (PracticeCharacter& c : characters) {
+  for (std::size_t i = 0; i < characters.size() && i < count; ++i) {
+    PracticeCharacter& c = characters[i];
     const CharacterReadings found = table ? table->lookup(c.character) : CharacterReadings{};
     c.reading = reading_of(found, kind);
     c.meaning = found.definition;
@@ -139,11 +141,9 @@ void TForm1::practicesheet1Click() {
   // The settings, as last confirmed, with the first page previewed as they change.
   WorksheetSettings settings = read_worksheet_settings_file(true);
   const auto preview = [this, &characters](const WorksheetSettings& shown, int width) {
-    // Only the first page's characters are needed; the readings follow the shown choice.
-    std::vector<PracticeCharacter> first(
-        characters.begin(), characters.begin() + std::min<std::ptrdiff_t>(characters.size(), 30));
-    add_readings(first, shown.reading);
-    return render_practice_page(first, worksheet_style(shown), 0, width);
+    // A page holds fewer than 30 blocks: only those need the reading chosen now.
+    add_readings(characters, shown.reading, 30);
+    return render_practice_page(characters, worksheet_style(shown), 0, width);
   };
   if (!worksheet_settings_dialog()->edit(settings, paper_for_locale(paper_locale_name()), preview))
     return;
