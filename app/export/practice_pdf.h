@@ -25,9 +25,9 @@
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
-#include <vector>
 
 // The paper of a locale name such as "en_US.UTF-8" or "zh_TW": Letter in the countries that
 // use it (the United States, Canada, Mexico, the Philippines and a few others), A4 elsewhere
@@ -71,8 +71,8 @@ struct PracticeSheetStyle {
   bool show_reading = true, show_meaning = true, show_stroke_count = true;
   // Texts: the title, the labels of the header's lines and the stroke count ("%1 strokes").
   QString title = QStringLiteral("Practice Sheet");
-  QString name_label = QStringLiteral("Name"), class_label = QStringLiteral("Class"),
-          date_label = QStringLiteral("Date");
+  QString name_label = QStringLiteral("Name:"), class_label = QStringLiteral("Class:"),
+          date_label = QStringLiteral("Date:");
   QString strokes_text = QStringLiteral("%1 strokes");
 
   // The texts come from lang_text ("0832".."0835", "0843"); an empty title in the settings
