@@ -15,7 +15,7 @@
 
 #include "chardata/linelist.h"
 #include "export/lang_lookup.h"
-#include "export/worksheet_settings.h"
+#include "settings/worksheet_settings.h"
 #include "settings/config_records.h"
 
 #include <QImage>

@@ -9,7 +9,7 @@
 // public members and settings() reads them back.
 
 #include "export/lang_lookup.h"
-#include "export/worksheet_settings.h"
+#include "settings/worksheet_settings.h"
 
 #include <QDialog>
 #include <QImage>

@@ -16,7 +16,7 @@
 
 #include "export/practice_pdf.h"
 #include "export/stroke_sheet.h"
-#include "export/worksheet_settings.h"
+#include "settings/worksheet_settings.h"
 #include "platform/copy_sources.h"
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"

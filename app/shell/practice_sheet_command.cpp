@@ -6,7 +6,7 @@
 #include "export/practice_pdf.h"
 #include "export/stroke_sheet.h"
 #include "export/worksheet_dialog.h"
-#include "export/worksheet_settings.h"
+#include "settings/worksheet_settings.h"
 #include "platform/codepage.h"
 #include "shell/intake.h"
 #include "shell/mainwindow.h"

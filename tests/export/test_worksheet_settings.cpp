@@ -3,7 +3,7 @@
 
 #include "export/practice_pdf.h"
 #include "export/worksheet_dialog.h"
-#include "export/worksheet_settings.h"
+#include "settings/worksheet_settings.h"
 #include "platform/dialogs.h"
 #include "settings/lang_table.h"
 #include "test_files.h"

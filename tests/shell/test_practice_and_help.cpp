@@ -6,7 +6,7 @@
 #include "chardata/wrtfile.h"
 #include "export/practice_pdf.h"
 #include "export/worksheet_dialog.h"
-#include "export/worksheet_settings.h"
+#include "settings/worksheet_settings.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/sheet_characters.h"

@@ -1,4 +1,4 @@
-#include "export/worksheet_settings.h"
+#include "settings/worksheet_settings.h"
 
 #include "chardata/file_io.h"
 
@@ -49,7 +49,7 @@ bool take(WorksheetSettings& s, const QString& key, const QString& value) {
     const double mm = value.toDouble(&ok);
     if (!ok || !(mm >= WorksheetSettings::kSmallestCell && mm <= WorksheetSettings::kLargestCell))
       return false;
-    s.cell_mm = mm;
+    s.cell_mm = std::round(mm * 10) / 10;  // tenths of a millimetre, as written
   } else if (key == QLatin1String("rows")) {
     return read_int(value, 1, WorksheetSettings::kMostRows, s.rows);
   } else if (key == QLatin1String("traced")) {
@@ -60,7 +60,11 @@ bool take(WorksheetSettings& s, const QString& key, const QString& value) {
     return read_switch(value, s.header);
   } else if (key == QLatin1String("title")) {
     if (value.size() > 200) return false;
-    s.title = value;
+    // A title is one line of text: control characters have no place in it.
+    QString title;
+    for (const QChar c : value)
+      if (c.category() != QChar::Other_Control) title += c;
+    s.title = title.trimmed();
   } else if (key == QLatin1String("reading")) {
     const int i = index_of(kReadings, value);
     if (i < 0) return false;
@@ -133,7 +137,7 @@ QString write_worksheet_settings(const QString& path, const WorksheetSettings& s
   QStringList lines;
   lines
       << QStringLiteral("grid=") + QLatin1String(kGrids[static_cast<int>(s.grid)])
-      << QStringLiteral("cell_mm=") + QString::number(s.cell_mm, 'g', 4)
+      << QStringLiteral("cell_mm=") + QString::number(s.cell_mm, 'g', 6)
       << QStringLiteral("rows=") + QString::number(s.rows)
       << QStringLiteral("traced=") + QString::number(s.traced)
       << QStringLiteral("model=") + flag(s.model)
