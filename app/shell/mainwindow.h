@@ -11,7 +11,7 @@
 //   commands.cpp       display switches, database switch, user-defined characters, about,
 //                      web pages, configuration program, exit
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
-//   practice_sheet_command.cpp  the printable practice sheet (PDF)
+//   practice_sheet_command.cpp  the printable practice sheet (PDF), its settings, --worksheet
 //   practice_commands.cpp  practice mode, its leniency, the review, stepping through strokes
 
 #include "export/practice_pdf.h"
