@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -55,6 +56,11 @@ int write_worksheet(const QString& path, const QString& characters) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A sheet written from the command line needs no window system: it works from a terminal
+  // without a display too.
+  if (argc == 4 && std::strcmp(argv[1], "--worksheet") == 0 &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   // On a Wayland session the program runs on Xwayland unless the user chose a platform.
   platform::ApplicationArguments arguments(argc, argv);
   QApplication app(arguments.argc(), arguments.argv());
