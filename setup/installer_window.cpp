@@ -276,8 +276,9 @@ void TForm1::reg_uninstall_info(const QString& folder) {
 }
 
 void TForm1::create_shortcuts() {
-  const QStringList errors = installer::create_shortcuts(
-      env.shortcuts, env.profile, get_lang_text(QStringLiteral("0")), install_folder);
+  const QStringList errors =
+      installer::create_shortcuts(env.shortcuts, env.profile, get_lang_text(QStringLiteral("0")),
+                                  install_folder, get_lang_text(QStringLiteral("019")));
   for (const QString& error : errors) env.dialogs->error(error, windowTitle());
 }
 

@@ -93,7 +93,8 @@ bool has_desktop_folder(const ShortcutPlaces& places) {
 }
 
 QStringList create_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,
-                             const QString& name, const QString& install_folder) {
+                             const QString& name, const QString& install_folder,
+                             const QString& error_text) {
   const QString shown = name.trimmed().isEmpty() ? profile.program_file : name.trimmed();
   const QByteArray entry = desktop_entry(shown, install_folder + profile.program_file,
                                          install_folder, install_folder + profile.icon_file);
@@ -105,8 +106,7 @@ QStringList create_shortcuts(const ShortcutPlaces& places, const ProductProfile&
   for (const QString& path : paths) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size() || !file.commit()) {
-      errors << QStringLiteral("錯誤: the shortcut %1 cannot be written: %2")
-                    .arg(path, file.errorString());
+      errors << QString(error_text).arg(QDir::toNativeSeparators(path), file.errorString());
       continue;
     }
     // Desktops start only entries marked executable from the desktop folder.

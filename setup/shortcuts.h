@@ -37,9 +37,10 @@ bool has_desktop_folder(const ShortcutPlaces& places);
 
 // Writes the shortcut into the program menu, creating the menu subfolder, and onto the
 // desktop when has_desktop_folder. Returns one error text per shortcut that could not be
-// written.
+// written, made from error_text: %1 the shortcut's path, %2 the reason.
 QStringList create_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,
-                             const QString& name, const QString& install_folder);
+                             const QString& name, const QString& install_folder,
+                             const QString& error_text);
 
 // Deletes the shortcut files and the menu subfolder when it is left empty.
 void delete_shortcuts(const ShortcutPlaces& places, const ProductProfile& profile,

@@ -29,7 +29,7 @@ void StepPicture::mousePressEvent(QMouseEvent* event) {
 }
 
 TForm9::TForm9(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QStringLiteral("Step-by-step Stroke Order"));
+  setWindowTitle(QLatin1String(kTitle));
   Image1 = new StepPicture(this);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image2 = new StepPicture(this);  // made after Image1, so it lies over it
@@ -121,4 +121,9 @@ void TForm9::Image2MouseDown(Qt::MouseButtons buttons) {
 QString TForm9::speed_hint(int interval) {
   return QStringLiteral("Display speed:%1ms. Left mouse button: faster; Right button:slower")
       .arg(interval);
+}
+
+void TForm9::set_heading(const QString& heading) {
+  setWindowTitle(heading.isEmpty() ? QLatin1String(kTitle)
+                                   : heading + QStringLiteral(" — ") + QLatin1String(kTitle));
 }

@@ -67,6 +67,11 @@ class TForm9 : public QWidget {
 
   static QString speed_hint(int interval);
 
+  static constexpr char kTitle[] = "Step-by-step Stroke Order";
+  // The title names the character and its reading before the window's own name:
+  // "讓 ràng · allow, permit, yield, concede — Step-by-step Stroke Order".
+  void set_heading(const QString& heading);
+
   // Components, with their names in the form.
   StepPicture* Image1 = nullptr;  // the whole sheet
   StepPicture* Image2 = nullptr;  // the current cell, over Image1

@@ -76,6 +76,7 @@ void TForm1::N39Click() {
   TForm9* steps = step_by_step_window();
   steps->set_step_frames(sheet.cells);
   steps->Image2->move(sheet.animation_pos);
+  steps->set_heading(character_heading());
   steps->show_step_window(sheet.sheet);
 }
 

@@ -188,6 +188,7 @@ void TForm1::build_menus() {
     connect(entry, &QAction::triggered, this, [this, entry] { choose_encoding(entry); });
   build_practice_menus();
   build_find_menus();
+  build_reading_menus();
 }
 
 int TForm1::pen_speed_position() const {
@@ -271,5 +272,6 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 
 void TForm1::open_pop_up_menu(QPoint global_position) {
   const platform::ModalScope open;
+  update_variant_entries();
   PopupMenu1->exec(global_position);
 }

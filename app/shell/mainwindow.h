@@ -13,16 +13,18 @@
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
 //   practice_sheet_command.cpp  the printable practice sheet (PDF), its settings, --worksheet
 //   practice_commands.cpp  practice mode, its leniency, the review, stepping through strokes
+//   reading_commands.cpp  the reading line under the pad, its View choice, the other form
 
+#include "chardata/readings.h"
 #include "export/practice_pdf.h"
 #include "export/stroke_sheet.h"
-#include "settings/worksheet_settings.h"
 #include "platform/copy_sources.h"
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"
 #include "player/player_host.h"
 #include "settings/config_records.h"
 #include "settings/lang_table.h"
+#include "settings/worksheet_settings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -30,6 +32,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace recognition {
@@ -284,6 +287,38 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString recognizer_path() const { return program_dir + QStringLiteral("recognizer.dat"); }
   QPointer<recognition::FindWindow> find_window;
   QAction* find_entry = nullptr;
+
+  // --- Readings (reading_commands.cpp) ---
+  void build_reading_menus();
+  void apply_reading_texts();
+  // Opens the readings file and reads the reading chosen in View (start-up).
+  void read_reading_settings();
+  // The reading shown: the user's choice, else the one the interface language suggests.
+  ReadingKind reading_kind() const;
+  void choose_reading(ReadingKind kind);
+  // The character the pad shows (着 for its entry "001"); empty when none.
+  QString shown_character() const;
+  // The height the reading line takes under the pad (0 when no reading is shown).
+  int reading_line_height() const;
+  // Puts the reading line under the pad and fills it for the shown character.
+  void update_reading_line();
+  // The shown character's other forms (traditional or simplified) that the intake finds.
+  QStringList other_forms(bool traditional) const;
+  // Fills the pop-up menu's "other form" entries for the shown character.
+  void update_variant_entries();
+  // "讓 ràng · allow, permit, yield, concede": the heading of the step window.
+  QString character_heading() const;
+  QString reading_settings_path() const { return conf_dir + QStringLiteral("reading.cfg"); }
+
+  std::shared_ptr<const ReadingsTable> readings;
+  QString readings_error;  // the readings file is damaged: the line says so
+  std::optional<ReadingKind> chosen_reading;
+  QLabel* reading_label = nullptr;
+  int reading_line_applied = 0;  // the height the current layout gave the reading line
+  QMenu* reading_menu = nullptr;
+  QAction *pinyin_entry = nullptr, *zhuyin_entry = nullptr, *jyutping_entry = nullptr,
+          *no_reading_entry = nullptr;
+  std::vector<QAction*> variant_entries;  // pop-up menu: one per other form
 
   // Display switches and the switches the player reads
   bool show_nine_grid = true, show_pencil = true, show_flash_bar_on = true;

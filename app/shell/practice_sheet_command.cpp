@@ -6,24 +6,16 @@
 #include "export/practice_pdf.h"
 #include "export/stroke_sheet.h"
 #include "export/worksheet_dialog.h"
-#include "settings/worksheet_settings.h"
 #include "platform/codepage.h"
+#include "settings/worksheet_settings.h"
 #include "shell/intake.h"
 #include "shell/mainwindow.h"
 #include "shell/sheet_characters.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
-#include <map>
 
 namespace {
-
-// The readings table of a program folder, opened once.
-std::shared_ptr<const ReadingsTable> readings_of(const QString& program_dir) {
-  static std::map<QString, std::shared_ptr<const ReadingsTable>> opened;
-  auto& table = opened[program_dir];
-  if (!table) table = ReadingsTable::open(program_dir);
-  return table;
-}
 
 // The reading the settings ask for, the most common one.
 QString reading_of(const CharacterReadings& readings, WorksheetReading kind) {
@@ -95,7 +87,9 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
 
 void TForm1::add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind,
                           std::size_t count) {
-  const std::shared_ptr<const ReadingsTable> table = readings_of(program_dir);
+  // The window opens the table at start-up; a window made without it opens it now.
+  if (!readings) readings = ReadingsTable::open(program_dir, &readings_error);
+  const std::shared_ptr<const ReadingsTable> table = readings;
   for (std::size_t i = 0; i < characters.size() && i < count; ++i) {
     PracticeCharacter& c = characters[i];
     const CharacterReadings found = table ? table->lookup(c.character) : CharacterReadings{};
@@ -105,8 +99,25 @@ void TForm1::add_readings(std::vector<PracticeCharacter>& characters, WorksheetR
 }
 
 WorksheetSettings TForm1::read_worksheet_settings_file(bool report) {
-  const WorksheetSettingsRead read = read_worksheet_settings(worksheet_settings_path());
+  WorksheetSettingsRead read = read_worksheet_settings(worksheet_settings_path());
   if (report && !read.error.isEmpty()) dialogs().error(damaged_file_text(read.error));
+  // Until the worksheet has settings of its own, its reading is the one the window shows.
+  if (!QFileInfo::exists(worksheet_settings_path())) {
+    switch (reading_kind()) {
+      case ReadingKind::kPinyin:
+        read.settings.reading = WorksheetReading::kPinyin;
+        break;
+      case ReadingKind::kZhuyin:
+        read.settings.reading = WorksheetReading::kZhuyin;
+        break;
+      case ReadingKind::kJyutping:
+        read.settings.reading = WorksheetReading::kJyutping;
+        break;
+      case ReadingKind::kNone:
+        read.settings.reading = WorksheetReading::kNone;
+        break;
+    }
+  }
   return read.settings;
 }
 

@@ -250,6 +250,8 @@ void TForm1::FormCreate() {
 
   // The practice leniency (a file of its own beside the records).
   read_practice_settings();
+  // The readings file and the reading chosen in View (a file of its own as well).
+  read_reading_settings();
 
   // 21 - 26.
   work_dir = without_slash(program_dir);

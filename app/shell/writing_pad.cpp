@@ -167,7 +167,9 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
   const int player_top = player_left;
   pad_player->move(player_left, player_top);
   pad_player->show();
-  const int panel_top = player_top + pad_player->height() + kPanelGapUnderPlayer;
+  reading_line_applied = reading_line_height();
+  const int panel_top =
+      player_top + pad_player->height() + reading_line_applied + kPanelGapUnderPlayer;
 
   // The panel and the controls that live in it for the whole run.
   if (!Panel1) {
@@ -327,6 +329,7 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
   size_window_to_client(QSize(client_width, client_height));
 
   Panel1->move((client_width - Panel1->width()) / 2, Panel1->y());
+  update_reading_line();
 }
 
 bool TForm1::load_palette() {
@@ -571,7 +574,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       new_left = Panel1->x();
     }
     const int lowest_top =
-        pad_player ? pad_player->y() + pad_player->height() + kPanelGapUnderPlayer : Panel1->y();
+        pad_player ? pad_player->y() + pad_player->height() + reading_line_applied +
+                         kPanelGapUnderPlayer
+                   : Panel1->y();
     int new_top = Panel1->y() + dy;
     if (!(new_top > lowest_top && new_top + Panel1->height() < client_height - kBottomMargin))
       new_top = lowest_top;

@@ -205,9 +205,34 @@ def recognizer_fixtures(folder):
             f.write(data)
 
 
+def readings_fixtures(folder):
+    """Small readings files made here, not cut from the built one: no character, one
+    character, three characters with variants. Written at fuzz time (scripts/fuzz.sh)."""
+
+    def sealed(entries):
+        records, pool = b"", b""
+        for code_point, strokes, fields in sorted(entries):
+            text = "\x1f".join(fields).encode("utf-8")
+            records += struct.pack("<IIHBB", code_point, len(pool), len(text), strokes, 0)
+            pool += text
+        body = b"VRDG" + struct.pack("<III", 1, len(entries), len(pool)) + records + pool
+        return body + struct.pack("<I", zlib.crc32(body))
+
+    hao = (0x597D, 6, ["hǎo hāo hào", "hou2 hou3", "good, excellent, fine; well", "", ""])
+    rang = (0x8B93, 24, ["ràng", "joeng6", "allow, permit, yield, concede", "让", ""])
+    rang_s = (0x8BA9, 5, ["ràng", "joeng6", "allow, permit, yield, concede", "", "讓"])
+    odd = (0x55EF, 13, ["ń ňg m̀ ê̄ lüè zhe", "ng6", "", "", ""])
+    os.makedirs(folder, exist_ok=True)
+    for name, data in [("empty", sealed([])), ("one", sealed([hao])),
+                       ("four", sealed([hao, rang, rang_s, odd]))]:
+        with open(os.path.join(folder, "seed-" + name), "wb") as f:
+            f.write(data)
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--fixtures":
         recognizer_fixtures(os.path.join(sys.argv[2], "recognizer"))
+        readings_fixtures(os.path.join(sys.argv[2], "readings"))
         return
     if len(sys.argv) != 4:
         sys.exit(__doc__)

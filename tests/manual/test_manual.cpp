@@ -96,9 +96,11 @@ void ManualTest::names_are_the_programs_texts() {
                                          unknown.join(QStringLiteral(" | "))));
 
   // Practice, its leniency and review, stepping, the help page, the pop-up's delete entry,
-  // the installer's buttons.
-  const char* described[] = {"0760", "0761", "0762", "0763", "0764", "0765", "0766", "0767", "0768",
-                             "0769", "0770", "0117", "0202", "0106", "001",  "002",  "003",  "004"};
+  // the installer's buttons, the reading and the other form.
+  const char* described[] = {"0760", "0761", "0762", "0763", "0764", "0765", "0766",
+                             "0767", "0768", "0769", "0770", "0117", "0202", "0106",
+                             "001",  "002",  "003",  "004",  "0800", "0801", "0802",
+                             "0803", "0804", "0805", "0806"};
   QStringList missing;
   for (const char* id : described) {
     const QString name = table.get_lang_text(QString::fromLatin1(id)).simplified();

@@ -563,26 +563,32 @@ void TestInstall::desktopShortcutOnlyOnADesktopFolder_data() {
   QTest::addColumn<QString>("user_dirs");    // the XDG_DESKTOP_DIR line, if any
   QTest::addColumn<QStringList>("folders");  // made in the home beforehand
   QTest::addColumn<QString>("shortcut_in");  // the home's folder with the shortcut, if any
-  QTest::newRow("~/Desktop") << QString() << QStringList{"Desktop"} << "Desktop";
-  QTest::newRow("no desktop folder") << QString() << QStringList() << QString();
-  QTest::newRow("user-dirs: ~/Bureau")
-      << R"(XDG_DESKTOP_DIR="$HOME/Bureau")" << QStringList{"Bureau", "Desktop"} << "Bureau";
+  QTest::addColumn<bool>("blocked");         // a folder stands where the desktop's shortcut goes
+  QTest::newRow("~/Desktop") << QString() << QStringList{"Desktop"} << "Desktop" << false;
+  QTest::newRow("~/Desktop, a folder in the shortcut's place")
+      << QString() << QStringList{"Desktop"} << QString() << true;
+  QTest::newRow("no desktop folder") << QString() << QStringList() << QString() << false;
+  QTest::newRow("user-dirs: ~/Bureau") << R"(XDG_DESKTOP_DIR="$HOME/Bureau")"
+                                       << QStringList{"Bureau", "Desktop"} << "Bureau" << false;
   QTest::newRow("user-dirs: ~/Bureau, not made")
-      << R"(XDG_DESKTOP_DIR="$HOME/Bureau")" << QStringList() << QString();
+      << R"(XDG_DESKTOP_DIR="$HOME/Bureau")" << QStringList() << QString() << false;
   QTest::newRow("user-dirs: the home folder")
-      << R"(XDG_DESKTOP_DIR="$HOME/")" << QStringList() << QString();
+      << R"(XDG_DESKTOP_DIR="$HOME/")" << QStringList() << QString() << false;
 }
 
 void TestInstall::desktopShortcutOnlyOnADesktopFolder() {
   QFETCH(QString, user_dirs);
   QFETCH(QStringList, folders);
   QFETCH(QString, shortcut_in);
+  QFETCH(bool, blocked);
   Home home;
   home.make_installer(kSmallPackage);
   const QString user_home = home.path("home");
   const QString config = home.path("config-home");
   QVERIFY(QDir().mkpath(user_home) && QDir().mkpath(config));
   for (const QString& folder : folders) QVERIFY(QDir(user_home).mkpath(folder));
+  const QString name = text("0") + ".desktop";
+  if (blocked) QVERIFY(QDir(user_home).mkpath("Desktop/" + name));
   if (!user_dirs.isEmpty())
     QVERIFY(
         write_file(config + "/user-dirs.dirs", "# xdg-user-dirs\n" + user_dirs.toUtf8() + '\n'));
@@ -609,14 +615,23 @@ void TestInstall::desktopShortcutOnlyOnADesktopFolder() {
   w->destination = home.path("dest");
   QVERIFY(Home::run_install(*w));
 
-  const QString name = text("0") + ".desktop";
   QVERIFY(QFileInfo::exists(home.applications + kSubfolder + name));
   QDirIterator everywhere(user_home, {"*.desktop"}, QDir::Files, QDirIterator::Subdirectories);
   QStringList on_desktop;
   while (everywhere.hasNext()) on_desktop << QDir(user_home).relativeFilePath(everywhere.next());
   QCOMPARE(on_desktop,
            shortcut_in.isEmpty() ? QStringList() : QStringList{shortcut_in + '/' + name});
-  QCOMPARE(dialogs.shown, QStringList{text(shortcut_in.isEmpty() ? "018" : "007")});
+  if (blocked) {
+    // The menu's shortcut is written; the desktop's is named in the installer's language.
+    QCOMPARE(dialogs.shown.size(), 2);
+    const QString error = dialogs.shown.first();
+    QVERIFY2(error.startsWith(text("019").section("%1", 0, 0)) &&
+                 error.contains(QDir::toNativeSeparators(user_home + "/Desktop/" + name)),
+             qPrintable(error));
+    QCOMPARE(dialogs.shown.last(), text("007"));
+  } else {
+    QCOMPARE(dialogs.shown, QStringList{text(shortcut_in.isEmpty() ? "018" : "007")});
+  }
   QCOMPARE(QDir(user_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), home_before);
 
   platform::ScriptedDialogs removal_dialogs;

@@ -321,7 +321,7 @@ class TestClipboard : public QObject {
     // read of the large copy.
     const QByteArray expected = text.left(platform::ClipboardReader::kMaxTextBytes);
     const auto large_read = [&] {
-      for (const auto &args : read)
+      for (const auto& args : read)
         if (args.at(0).toString().toUtf8().size() > 1000) return args.at(0).toString();
       return QString();
     };

@@ -598,6 +598,11 @@ void TestLang::everyIdLabelsItsControl_data() {
       {"0202", "N25", "text"},
       {"0203", "N5", "text"},
       {"1020", "N4", "text"},
+      {"0800", "reading1", "title"},
+      {"0801", "pinyin1", "text"},
+      {"0802", "zhuyin1", "text"},
+      {"0803", "jyutping1", "text"},
+      {"0804", "noreading1", "text"},
   };
   for (const auto& row : rows)
     QTest::addRow("%s %s", row.id, row.control)

@@ -125,7 +125,9 @@ class PadTest : public QObject {
 
     QWidget* client = w->centralWidget();
     QCOMPARE(w->pad_player->geometry(), QRect(5, 5, 200, 200));
-    QCOMPARE(w->Panel1->geometry(), QRect(0, 213, 210, 100));
+    // The reading line (16 pixels and a 1-pixel gap) lies between the pad and the panel.
+    QCOMPARE(w->reading_line_height(), 17);
+    QCOMPARE(w->Panel1->geometry(), QRect(0, 213 + 17, 210, 100));
     QCOMPARE(client->width(), 210);
     const int expected_height =
         palette ? w->Panel1->y() + w->Panel1->height() + 5
@@ -258,7 +260,7 @@ class PadTest : public QObject {
       QCOMPARE(w->centralWidget()->width(), width + 10);
       QCOMPARE(w->Panel1->width(), width > 200 ? 210 : width + 10);
       QCOMPARE(w->Panel1->x(), (width + 10 - w->Panel1->width()) / 2);
-      QCOMPARE(w->Panel1->y(), 5 + width + 8);
+      QCOMPARE(w->Panel1->y(), 5 + width + w->reading_line_height() + 8);
       if (width == largest) QVERIFY(!w->can_magnify);
     }
     QVERIFY(w->can_magnify);
