@@ -9,28 +9,41 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Everything in millimetres.
-constexpr double kMargin = 15.0;
-constexpr double kFooterHeight = 5.0;
-constexpr double kFooterGap = 3.0;   // between the last block and the footer band
-constexpr double kStepCell = 11.0;   // side of a stroke-order cell
-constexpr double kStepPitch = 12.0;  // from one stroke-order cell to the next
-constexpr double kStepLabel = 3.5;   // the stroke number under a stroke-order cell
-constexpr double kStepsToPractice = 2.0;
-constexpr double kPracticeCell = 18.0;  // side of a practice cell; practice cells touch
-constexpr double kBlockGap = 6.0;
+constexpr double kSideMargin = 10.0;    // at least this much beside the columns
+constexpr double kTopMargin = 10.0;     // above the header; the same below the footer
+constexpr double kHeaderHeight = 13.0;  // the title, then the name, class and date line
+constexpr double kHeaderGap = 2.0;
+constexpr double kFooterHeight = 4.5;
+constexpr double kFooterGap = 1.5;      // between the last block and the footer band
+constexpr double kInfoHeight = 6.0;     // the line with the reading, meaning and strokes
+constexpr double kSmallestStep = 11.0;  // side of a stroke-order cell, at least
+constexpr double kLargestStep = 16.0;   // and at most
+constexpr double kStepSpace = 1.0;      // between stroke-order cells
+constexpr double kStepLabel = 3.0;      // the stroke number under a stroke-order cell
+constexpr double kStepsToPractice = 1.0;
+constexpr double kBlockGap = 4.0;
+constexpr double kCompactStrip = 5.0;  // compact: the text and stroke-order line of a row
+constexpr double kCompactGap = 1.0;    // compact: between one character's row and the next
+constexpr double kCompactText = 0.4;   // compact: the share of the width the text may take
 
 constexpr double kBox = 200.0;              // the character box of the stroke data
 constexpr double kSimplifyTolerance = 0.3;  // box units: far below a printed dot
+// Outlines are thinned further: 0.6 box units are 0.05 mm in a 16 mm cell, a dot of a
+// 500 dpi printer, and the sheet's file (and the time spent compressing it) shrinks by a
+// third.
+constexpr double kOutlineTolerance = 0.6;
 
 constexpr int kResolution = 600;  // dots per inch of the PDF's drawing units
 
@@ -55,7 +68,7 @@ double distance_to_line(const QPointF& p, const QPointF& a, const QPointF& b) {
 }
 
 // Douglas-Peucker: keeps the points that the polyline needs to stay within the tolerance.
-void simplify(const QPolygonF& in, int first, int last, std::vector<bool>& keep) {
+void simplify(const QPolygonF& in, int first, int last, std::vector<bool>& keep, double tolerance) {
   if (last <= first + 1) return;
   double farthest = -1;
   int at = first;
@@ -66,17 +79,17 @@ void simplify(const QPolygonF& in, int first, int last, std::vector<bool>& keep)
       at = i;
     }
   }
-  if (farthest <= kSimplifyTolerance) return;
+  if (farthest <= tolerance) return;
   keep[static_cast<std::size_t>(at)] = true;
-  simplify(in, first, at, keep);
-  simplify(in, at, last, keep);
+  simplify(in, first, at, keep, tolerance);
+  simplify(in, at, last, keep, tolerance);
 }
 
-QPolygonF simplified(const QPolygonF& in) {
+QPolygonF simplified(const QPolygonF& in, double tolerance = kSimplifyTolerance) {
   if (in.size() < 3) return in;
   std::vector<bool> keep(static_cast<std::size_t>(in.size()), false);
   keep.front() = keep.back() = true;
-  simplify(in, 0, static_cast<int>(in.size()) - 1, keep);
+  simplify(in, 0, static_cast<int>(in.size()) - 1, keep, tolerance);
   QPolygonF out;
   for (qsizetype i = 0; i < in.size(); ++i)
     if (keep[static_cast<std::size_t>(i)]) out << in[i];
@@ -107,69 +120,119 @@ bool uses_letter(QLocale::Territory territory) {
   }
 }
 
-void draw_grid(QPainter& painter, const QRectF& cell, const PracticeSheetStyle& style) {
+// A cell's square and the lines inside it: 田 the centre lines, 米 those and the diagonals,
+// the nine-square grid the thirds, none only the square. The lines inside follow the output
+// settings' line style; a model cell's square is bold.
+void draw_grid(QPainter& painter, const QRectF& cell, const PracticeSheetStyle& style,
+               bool bold = false) {
   const double x0 = cell.left(), y0 = cell.top(), w = cell.width(), h = cell.height();
-  if (style.grid_style == 2) {
-    // The cross grid: a red square with dotted red centre lines and diagonals.
-    const QColor red(255, 0, 0);
-    painter.setPen(QPen(red, units(0.35)));
-    painter.drawRect(cell);
-    QPen dotted(red, units(0.2));
-    dotted.setDashPattern({1.0, 3.0});
-    painter.setPen(dotted);
-    painter.drawLine(QPointF(x0 + w / 2, y0), QPointF(x0 + w / 2, y0 + h));
-    painter.drawLine(QPointF(x0, y0 + h / 2), QPointF(x0 + w, y0 + h / 2));
-    painter.drawLine(cell.topLeft(), cell.bottomRight());
-    painter.drawLine(cell.topRight(), cell.bottomLeft());
-    return;
-  }
   const QColor colour = colour_of(style.grid_colour);
-  painter.setPen(QPen(colour, units(0.25)));
+  painter.setPen(QPen(colour, units(bold ? 0.6 : 0.25)));
+  painter.setBrush(Qt::NoBrush);
   painter.drawRect(cell);
-  if (!style.show_grid_lines) return;
-  QPen inner(colour, units(0.2));
+  if (style.grid == WorksheetGrid::kNone) return;
+  QPen inner(colour, units(0.18));
   inner.setCapStyle(Qt::FlatCap);
   if (style.grid_line_style == 1) inner.setDashPattern({6.0, 4.0});
   if (style.grid_line_style == 2) inner.setDashPattern({1.0, 3.0});
   painter.setPen(inner);
-  for (int i = 1; i <= 2; ++i) {
-    painter.drawLine(QPointF(x0 + w * i / 3, y0), QPointF(x0 + w * i / 3, y0 + h));
-    painter.drawLine(QPointF(x0, y0 + h * i / 3), QPointF(x0 + w, y0 + h * i / 3));
+  if (style.grid == WorksheetGrid::kNineSquare) {
+    for (int i = 1; i <= 2; ++i) {
+      painter.drawLine(QPointF(x0 + w * i / 3, y0), QPointF(x0 + w * i / 3, y0 + h));
+      painter.drawLine(QPointF(x0, y0 + h * i / 3), QPointF(x0 + w, y0 + h * i / 3));
+    }
+    return;
+  }
+  painter.drawLine(QPointF(x0 + w / 2, y0), QPointF(x0 + w / 2, y0 + h));
+  painter.drawLine(QPointF(x0, y0 + h / 2), QPointF(x0 + w, y0 + h / 2));
+  if (style.grid == WorksheetGrid::kMi) {
+    painter.drawLine(cell.topLeft(), cell.bottomRight());
+    painter.drawLine(cell.topRight(), cell.bottomLeft());
   }
 }
 
-// Draws strokes [0, count) of a character in a cell, each as its outline when it has one
-// (outlines[s] not empty) and as its pen runs otherwise; the stroke at highlight (if any)
-// in the highlight colour.
+// A path in box units placed on a cell, its points rounded to whole drawing units (1/600
+// inch, 0.04 mm): the PDF writes a whole number in a few digits and a fraction in nine, so
+// the page is half the size and quicker to compress.
+QPainterPath placed(const QPainterPath& box_path, const QRectF& cell) {
+  const double kx = cell.width() / kBox, ky = cell.height() / kBox;
+  QPainterPath path = box_path;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    path.setElementPositionAt(i, std::round(cell.left() + e.x * kx),
+                              std::round(cell.top() + e.y * ky));
+  }
+  return path;
+}
+
+QPolygonF placed(const QPolygonF& box_points, const QRectF& cell) {
+  const double kx = cell.width() / kBox, ky = cell.height() / kBox;
+  QPolygonF points;
+  points.reserve(box_points.size());
+  for (const QPointF& p : box_points)
+    points << QPointF(std::round(cell.left() + p.x() * kx), std::round(cell.top() + p.y() * ky));
+  return points;
+}
+
+// Draws strokes [0, count) of a character in a cell: those with an outline are the filled
+// path outlined (their outlines together, made beforehand), the others their pen runs; the
+// stroke at highlight (if any, and not in outlined) in the highlight colour. One fill for
+// all the outlines of a cell keeps the file small: a fill costs an operator and a colour.
 void draw_strokes(QPainter& painter, const QRectF& cell, const std::vector<StrokeRuns>& strokes,
-                  const std::vector<QPainterPath>& outlines, std::size_t count,
-                  const QColor& colour, std::size_t highlight, const QColor& highlight_colour) {
-  painter.save();
-  painter.translate(cell.topLeft());
-  painter.scale(cell.width() / kBox, cell.height() / kBox);
+                  const std::vector<QPainterPath>& outlines, const QPainterPath& outlined,
+                  std::size_t count, const QColor& colour, std::size_t highlight,
+                  const QColor& highlight_colour) {
+  if (!outlined.isEmpty()) painter.fillPath(placed(outlined, cell), colour);
   for (std::size_t s = 0; s < count && s < strokes.size(); ++s) {
+    const bool has_outline = s < outlines.size() && !outlines[s].isEmpty();
     const QColor& ink = s == highlight ? highlight_colour : colour;
-    if (s < outlines.size() && !outlines[s].isEmpty()) {
-      painter.fillPath(outlines[s], ink);
+    if (has_outline) {
+      if (s == highlight) painter.fillPath(placed(outlines[s], cell), ink);
       continue;
     }
     for (const PenRun& run : strokes[s]) {
-      painter.setPen(QPen(ink, run.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      if (run.points.size() == 1)
-        painter.drawPoint(run.points.front());
+      painter.setPen(
+          QPen(ink, run.width * cell.width() / kBox, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      const QPolygonF points = placed(run.points, cell);
+      if (points.size() == 1)
+        painter.drawPoint(points.front());
       else
-        painter.drawPolyline(run.points);
+        painter.drawPolyline(points);
     }
   }
-  painter.restore();
 }
 
-QFont sheet_font(double point_size) {
+// The sheet's font at a height in millimetres: a sans serif for Latin letters (tone marks
+// too), the Kai font for Chinese characters; kai puts the Kai font first, for the
+// characters themselves.
+QFont sheet_font(double mm, bool kai = false) {
   QFont font;
-  font.setFamilies({QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai CN"),
-                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Liberation Sans")});
-  font.setPointSizeF(point_size);
+  const QStringList kai_fonts{QStringLiteral("AR PL UKai TW"), QStringLiteral("AR PL UKai CN")};
+  QStringList families{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+  families = kai ? kai_fonts + families : families + kai_fonts;
+  families << QStringLiteral("WenQuanYi Micro Hei") << QStringLiteral("AR PL UMing TW");
+  font.setFamilies(families);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(units(mm)))));
   return font;
+}
+
+int ceil_div(int a, int b) {
+  return (a + b - 1) / b;
+}
+
+// Stroke-order cells of side s that fit in a row of the given width.
+int steps_per_row(double width, double side) {
+  return std::max(1, static_cast<int>((width - side + 1e-9) / (side + kStepSpace)) + 1);
+}
+
+// The side of a block's stroke-order cells: as large as the practice cells and the width
+// allow without taking more rows than the smallest side would.
+double step_side(int count, double width, double cell) {
+  const double largest = std::clamp(cell, kSmallestStep, kLargestStep);
+  const int rows = ceil_div(std::max(1, count), steps_per_row(width, kSmallestStep));
+  for (double side = largest; side > kSmallestStep; side -= 0.5)
+    if (ceil_div(std::max(1, count), steps_per_row(width, side)) <= rows) return side;
+  return kSmallestStep;
 }
 
 }  // namespace
@@ -195,15 +258,36 @@ QSizeF paper_size_mm(PaperSize paper) {
   return paper == PaperSize::kLetter ? QSizeF(215.9, 279.4) : QSizeF(210.0, 297.0);
 }
 
-PracticeSheetStyle PracticeSheetStyle::from_settings(const ConfigRec& config, int grid_style,
-                                                     PaperSize paper) {
+PracticeSheetStyle PracticeSheetStyle::from_settings(const ConfigRec& config,
+                                                     const WorksheetSettings& settings,
+                                                     PaperSize paper, const LangLookup& lang_text) {
   PracticeSheetStyle style;
   style.paper = paper;
-  style.grid_style = grid_style;
-  style.show_grid_lines = config.show_grid_lines;
+  style.grid = settings.grid;
   style.grid_line_style = config.grid_line_style;
   style.grid_colour = config.grid_colour;
-  style.highlight_colour = config.second_colour;
+  style.highlight_colour = settings.new_stroke_colour;
+  style.cell_mm = settings.cell_mm;
+  style.practice_rows = settings.rows;
+  style.trace_cells = settings.traced;
+  style.model = settings.model;
+  style.compact = settings.compact;
+  style.fill_pages = settings.fill_pages;
+  style.header = settings.header;
+  style.show_reading = settings.reading != WorksheetReading::kNone;
+  style.show_meaning = settings.meaning;
+  style.show_stroke_count = settings.stroke_count;
+  // A language file without these texts (a user's own, older one) keeps the English ones.
+  const auto text = [&](const char* id, QString& into) {
+    const QString found = lang_text ? lang_text(QString::fromLatin1(id)) : QString();
+    if (!found.isEmpty()) into = found;
+  };
+  text("0832", style.title);
+  text("0833", style.name_label);
+  text("0834", style.class_label);
+  text("0835", style.date_label);
+  text("0843", style.strokes_text);
+  if (!settings.title.trimmed().isEmpty()) style.title = settings.title.trimmed();
   return style;
 }
 
@@ -211,47 +295,126 @@ PracticeSheetLayout layout_practice_sheet(const std::vector<int>& stroke_counts,
                                           const PracticeSheetStyle& style) {
   PracticeSheetLayout layout;
   layout.page_mm = paper_size_mm(style.paper);
-  const double content_width = layout.page_mm.width() - 2 * kMargin;
-  const double bottom = layout.page_mm.height() - kMargin - kFooterHeight - kFooterGap;
-  layout.footer_mm = QRectF(kMargin, layout.page_mm.height() - kMargin - kFooterHeight,
-                            content_width, kFooterHeight);
-  const int steps_per_row =
-      std::max(1, static_cast<int>((content_width - kStepCell) / kStepPitch) + 1);
-  const int cells_per_row = std::max(1, static_cast<int>(content_width / kPracticeCell));
-  const int rows = std::max(1, style.practice_rows);
-  const int traced = std::clamp(style.trace_cells, 0, cells_per_row);
+  const QSizeF paper = layout.page_mm;
+  const double cell =
+      std::clamp(style.cell_mm, WorksheetSettings::kSmallestCell, WorksheetSettings::kLargestCell);
+  // Whole cells across, centred on the paper.
+  const int columns =
+      std::max(1, static_cast<int>((paper.width() - 2 * kSideMargin) / cell + 1e-9));
+  const double width = columns * cell;
+  const double left = (paper.width() - width) / 2;
+  layout.content_mm = QRectF(left, kTopMargin, width, paper.height() - 2 * kTopMargin);
+  if (style.header) layout.header_mm = QRectF(left, kTopMargin, width, kHeaderHeight);
+  layout.footer_mm =
+      QRectF(left, paper.height() - kTopMargin - kFooterHeight, width, kFooterHeight);
+  const double band_top = kTopMargin + (style.header ? kHeaderHeight + kHeaderGap : 0);
+  const double band = layout.footer_mm.top() - kFooterGap - band_top;
+  const double gap = style.compact ? kCompactGap : kBlockGap;
+  const double info = style.shows_info() ? kInfoHeight : 0;
 
-  int page = 0;
-  double y = kMargin;
+  // First each block's height and page, then the room left on each page.
+  struct Plan {
+    int page = 0;
+    int count = 0;
+    double fixed = 0;  // everything above the practice rows
+    double step = 0;   // stroke-order cell side
+    int rows = 1;
+  };
+  std::vector<Plan> plans;
+  std::vector<double> used{0.0};
   for (const int strokes : stroke_counts) {
-    const int count = std::max(0, strokes);
-    const int step_rows = std::max(1, (count + steps_per_row - 1) / steps_per_row);
-    const double height =
-        step_rows * (kStepCell + kStepLabel) + kStepsToPractice + rows * kPracticeCell;
+    Plan plan;
+    plan.count = std::max(0, strokes);
+    if (style.compact) {
+      plan.fixed = kCompactStrip;
+    } else {
+      plan.step = step_side(plan.count, width, cell);
+      const int step_rows = std::max(1, ceil_div(plan.count, steps_per_row(width, plan.step)));
+      plan.fixed = info + step_rows * (plan.step + kStepLabel) + kStepsToPractice;
+      plan.rows = std::max(1, style.practice_rows);
+    }
+    const double height = plan.fixed + plan.rows * cell;
     // A block that does not fit goes to the next page; a page holds at least one block.
-    if (y > kMargin && y + height > bottom) {
-      ++page;
-      y = kMargin;
+    if (used.back() > 0 && used.back() + gap + height > band + 1e-9) used.push_back(0);
+    used.back() += (used.back() > 0 ? gap : 0) + height;
+    plan.page = static_cast<int>(used.size()) - 1;
+    plans.push_back(plan);
+  }
+  layout.pages = plans.empty() ? 0 : static_cast<int>(used.size());
+
+  // The room left on a page becomes further practice rows, one block after another; what
+  // is left then is shared above and below, so a full page sits in the middle of its band.
+  std::vector<double> offset(used.size(), 0.0);
+  std::size_t first = 0;
+  for (int p = 0; p < layout.pages; ++p) {
+    std::size_t end = first;
+    while (end < plans.size() && plans[end].page == p) ++end;
+    double room = band - used[std::size_t(p)];
+    if (style.fill_pages && !style.compact && end > first) {
+      for (std::size_t b = first; room >= cell - 1e-9; b = b + 1 < end ? b + 1 : first) {
+        ++plans[b].rows;
+        room -= cell;
+      }
+    }
+    const bool last = p == layout.pages - 1;
+    if (room > 0 && (!last || (style.fill_pages && !style.compact)))
+      offset[std::size_t(p)] = room / 2;
+    first = end;
+  }
+
+  const int model = style.model ? 1 : 0;
+  const int traced = std::clamp(style.trace_cells, 0, columns - model);
+  const auto trace_grey = [&](int k) {
+    if (traced <= 1) return (style.darkest_trace + style.lightest_trace) / 2;
+    return style.darkest_trace + (style.lightest_trace - style.darkest_trace) * k / (traced - 1);
+  };
+  int page = -1;
+  double y = 0;
+  for (const Plan& plan : plans) {
+    if (plan.page != page) {
+      page = plan.page;
+      y = band_top + offset[std::size_t(page)];
     }
     PracticeBlockLayout block;
     block.page = page;
-    for (int i = 0; i < count; ++i) {
-      const int row = i / steps_per_row, col = i % steps_per_row;
-      block.step_cells.emplace_back(kMargin + col * kStepPitch, y + row * (kStepCell + kStepLabel),
-                                    kStepCell, kStepCell);
+    block.rows = plan.rows;
+    if (style.compact) {
+      // The text at the left of the strip, the stroke-order cells after it.
+      const double text_width = style.shows_info() ? width * kCompactText : 0;
+      if (style.shows_info()) block.info_mm = QRectF(left, y, text_width, kCompactStrip);
+      block.step_numbers = false;
+      const double room = width - text_width;
+      const double pitch = std::min(kCompactStrip, room / std::max(1, plan.count));
+      const double side = pitch * 0.9;
+      for (int i = 0; i < plan.count; ++i)
+        block.step_cells.emplace_back(left + text_width + i * pitch, y + (kCompactStrip - side) / 2,
+                                      side, side);
+    } else {
+      if (info > 0) block.info_mm = QRectF(left, y, width, info);
+      const int per_row = steps_per_row(width, plan.step);
+      for (int i = 0; i < plan.count; ++i) {
+        const int row = i / per_row, column = i % per_row;
+        block.step_cells.emplace_back(left + column * (plan.step + kStepSpace),
+                                      y + info + row * (plan.step + kStepLabel), plan.step,
+                                      plan.step);
+      }
     }
-    const double practice_top = y + step_rows * (kStepCell + kStepLabel) + kStepsToPractice;
-    for (int row = 0; row < rows; ++row)
-      for (int col = 0; col < cells_per_row; ++col) {
-        block.practice_cells.emplace_back(kMargin + col * kPracticeCell,
-                                          practice_top + row * kPracticeCell, kPracticeCell,
-                                          kPracticeCell);
-        block.traced.push_back(col < traced);
+    const double practice_top = y + plan.fixed;
+    for (int row = 0; row < plan.rows; ++row)
+      for (int column = 0; column < columns; ++column) {
+        PracticeCell c;
+        c.mm = QRectF(left + column * cell, practice_top + row * cell, cell, cell);
+        if (column < model) {
+          c.content = PracticeCell::kModel;
+        } else if (column - model < traced) {
+          c.content = PracticeCell::kTraced;
+          c.grey = trace_grey(column - model);
+        }
+        block.practice_cells.push_back(c);
       }
     layout.blocks.push_back(std::move(block));
-    y += height + kBlockGap;
+    y += plan.fixed + plan.rows * cell + gap;
   }
-  layout.pages = layout.blocks.empty() ? 0 : page + 1;
   return layout;
 }
 
@@ -321,8 +484,18 @@ QPainterPath thinned_outline(const QPainterPath& box_outline) {
   thinned.setFillRule(Qt::WindingFill);
   for (QPolygonF polygon : up.map(box_outline).toSubpathPolygons()) {
     for (QPointF& p : polygon) p /= kFine;
-    const QPolygonF kept = simplified(polygon);
-    if (kept.size() >= 3) thinned.addPolygon(kept);
+    QPolygonF kept = simplified(polygon, kOutlineTolerance);
+    if (kept.size() < 3) continue;
+    // Every polygon turns the same way, so that the outlines of several strokes filled as
+    // one path (winding rule) cover their union, overlaps included.
+    double area = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+      const QPointF& p = kept[i];
+      const QPointF& q = kept[(i + 1) % kept.size()];
+      area += p.x() * q.y() - q.x() * p.y();
+    }
+    if (area < 0) std::reverse(kept.begin(), kept.end());
+    thinned.addPolygon(kept);
   }
   return thinned;
 }
@@ -345,8 +518,194 @@ std::vector<QPainterPath> stroke_outlines(const PracticeCharacter& character) {
   return result;
 }
 
+QString worksheet_file_name(const QStringList& characters) {
+  constexpr int kMostInName = 10;
+  QString name;
+  int taken = 0;
+  bool more = false;
+  for (const QString& c : characters) {
+    QString safe;
+    for (const QChar ch : c) {
+      // Separators, what other systems forbid, control and format characters; a leading
+      // dot would hide the file.
+      if (QStringLiteral("/\\:*?\"<>|").contains(ch) || ch.category() == QChar::Other_Control ||
+          ch.category() == QChar::Other_Format || ch.isSpace())
+        continue;
+      safe += ch;
+    }
+    if (name.isEmpty())
+      while (safe.startsWith(QLatin1Char('.'))) safe.remove(0, 1);
+    if (safe.isEmpty()) continue;
+    if (taken == kMostInName) {
+      more = true;
+      break;
+    }
+    name += safe;
+    ++taken;
+  }
+  if (name.isEmpty()) return QStringLiteral("worksheet.pdf");
+  return name + (more ? QStringLiteral("…") : QString()) + QStringLiteral(".pdf");
+}
+
 QString practice_footer(const QString& characters, int page, int pages) {
   return QStringLiteral("%1    %2 / %3").arg(characters).arg(page).arg(pages);
+}
+
+namespace {
+
+// Text in a rectangle of units, elided at the right when it is too long; returns the width
+// it took.
+double draw_text(QPainter& painter, const QRectF& box, const QString& text, const QColor& colour,
+                 Qt::Alignment align = Qt::AlignLeft) {
+  if (text.isEmpty() || box.width() <= 0) return 0;
+  const QFontMetricsF metrics = painter.fontMetrics();
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+  painter.setPen(colour);
+  painter.drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  return metrics.horizontalAdvance(shown);
+}
+
+// The title, then the name, class and date lines.
+void paint_header(QPainter& painter, const QRectF& mm, const PracticeSheetStyle& style) {
+  const QRectF box = units(mm);
+  const QColor ink = colour_of(style.ink_colour);
+  painter.setFont(sheet_font(5.0));
+  draw_text(painter, QRectF(box.left(), box.top(), box.width(), units(6.5)), style.title, ink,
+            Qt::AlignHCenter);
+  painter.setFont(sheet_font(3.6));
+  const double line_top = box.top() + units(7.0);
+  const double line_height = box.bottom() - line_top;
+  const QString labels[] = {style.name_label, style.class_label, style.date_label};
+  const double shares[] = {0.44, 0.28, 0.28};
+  double x = box.left();
+  for (int i = 0; i < 3; ++i) {
+    const double span = box.width() * shares[i];
+    const QRectF label(x, line_top, span, line_height);
+    const double taken = draw_text(painter, label, labels[i], ink);
+    // The line to write on, from the label to the end of its share.
+    const double from = x + taken + units(1.5), to = x + span - units(4);
+    if (to > from) {
+      painter.setPen(QPen(ink, units(0.2)));
+      painter.drawLine(QPointF(from, label.bottom() - units(1)),
+                       QPointF(to, label.bottom() - units(1)));
+    }
+    x += span;
+  }
+}
+
+// The character, its reading, its stroke count and its meaning on one line; the meaning
+// takes what room is left.
+void paint_info(QPainter& painter, const QRectF& mm, const PracticeCharacter& character,
+                int strokes, const PracticeSheetStyle& style) {
+  QRectF box = units(mm);
+  const QColor ink = colour_of(style.ink_colour), grey(90, 90, 90);
+  const double size = std::min(4.2, mm.height() * 0.75);
+  const double space = units(size * 0.6);
+  painter.setFont(sheet_font(size, true));
+  box.setLeft(box.left() + draw_text(painter, box, character.character, ink) + space);
+  painter.setFont(sheet_font(size * 0.85));
+  if (style.show_reading && !character.reading.isEmpty())
+    box.setLeft(box.left() + draw_text(painter, box, character.reading, ink) + space);
+  painter.setFont(sheet_font(size * 0.75));
+  if (style.show_stroke_count) {
+    const QString count =
+        QString(style.strokes_text).replace(QStringLiteral("%1"), QString::number(strokes));
+    box.setLeft(box.left() + draw_text(painter, box, count, grey) + space);
+  }
+  if (style.show_meaning) draw_text(painter, box, character.meaning, grey);
+}
+
+}  // namespace
+
+std::vector<PracticeCharacter> characters_with_strokes(
+    const std::vector<PracticeCharacter>& characters) {
+  std::vector<PracticeCharacter> shown;
+  for (const PracticeCharacter& c : characters)
+    if (!c.strokes.strokes.empty()) shown.push_back(c);
+  return shown;
+}
+
+namespace {
+
+// The characters with strokes: all of them as they are (no copy), or those kept.
+const std::vector<PracticeCharacter>& with_strokes(const std::vector<PracticeCharacter>& characters,
+                                                   std::vector<PracticeCharacter>& kept) {
+  if (std::all_of(characters.begin(), characters.end(),
+                  [](const PracticeCharacter& c) { return !c.strokes.strokes.empty(); }))
+    return characters;
+  kept = characters_with_strokes(characters);
+  return kept;
+}
+
+}  // namespace
+
+void paint_practice_page(QPainter& painter, const PracticeSheetLayout& layout, int page,
+                         const std::vector<PracticeCharacter>& characters,
+                         const PracticeSheetStyle& style) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = colour_of(style.ink_colour);
+  const QColor highlight = colour_of(style.highlight_colour);
+  if (!layout.header_mm.isEmpty()) paint_header(painter, layout.header_mm, style);
+
+  QString page_characters;
+  const QFont number_font = sheet_font(2.4, false);
+  for (std::size_t b = 0; b < layout.blocks.size() && b < characters.size(); ++b) {
+    const PracticeBlockLayout& block = layout.blocks[b];
+    if (block.page != page) continue;
+    const PracticeCharacter& character = characters[b];
+    page_characters += character.character;
+    const std::vector<StrokeRuns> runs = stroke_runs(character);
+    const std::vector<QPainterPath> outlines = stroke_outlines(character);
+
+    if (!block.info_mm.isEmpty())
+      paint_info(painter, block.info_mm, character, int(runs.size()), style);
+    painter.setFont(number_font);
+    // The outlines of the strokes before a step, grown step by step.
+    QPainterPath before;
+    before.setFillRule(Qt::WindingFill);
+    for (std::size_t i = 0; i < block.step_cells.size(); ++i) {
+      const QRectF cell = units(block.step_cells[i]);
+      draw_grid(painter, cell, style);
+      draw_strokes(painter, cell, runs, outlines, before, i + 1, ink, i, highlight);
+      if (i < outlines.size()) before.addPath(outlines[i]);
+      if (!block.step_numbers) continue;
+      painter.setPen(QColor(90, 90, 90));
+      const QRectF label(cell.left(), cell.bottom(), cell.width(), units(kStepLabel));
+      painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));
+    }
+    QPainterPath whole;
+    whole.setFillRule(Qt::WindingFill);
+    for (const QPainterPath& outline : outlines) whole.addPath(outline);
+    for (const PracticeCell& c : block.practice_cells) {
+      const QRectF cell = units(c.mm);
+      draw_grid(painter, cell, style, c.content == PracticeCell::kModel);
+      if (c.content == PracticeCell::kBlank) continue;
+      const QColor colour =
+          c.content == PracticeCell::kModel ? ink : QColor(c.grey, c.grey, c.grey);
+      draw_strokes(painter, cell, runs, outlines, whole, runs.size(), colour, SIZE_MAX, colour);
+    }
+  }
+  painter.setFont(sheet_font(3.0, true));
+  painter.setPen(QColor(80, 80, 80));
+  painter.drawText(units(layout.footer_mm), Qt::AlignCenter,
+                   practice_footer(page_characters, page + 1, layout.pages));
+}
+
+QImage render_practice_page(const std::vector<PracticeCharacter>& characters,
+                            const PracticeSheetStyle& style, int page, int width_px) {
+  std::vector<PracticeCharacter> kept;
+  const std::vector<PracticeCharacter>& shown = with_strokes(characters, kept);
+  std::vector<int> counts;
+  for (const PracticeCharacter& c : shown) counts.push_back(c.strokes.stroke_count());
+  const PracticeSheetLayout layout = layout_practice_sheet(counts, style);
+  const double scale = width_px / units(layout.page_mm.width());
+  QImage image(width_px, std::max(1, int(std::lround(units(layout.page_mm.height()) * scale))),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  paint_practice_page(painter, layout, page, shown, style);
+  return image;
 }
 
 PracticeSheetResult write_practice_sheet(const QString& path,
@@ -360,15 +719,14 @@ PracticeSheetResult write_practice_sheet(const QString& path,
     if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
     return text;
   };
-  std::vector<const PracticeCharacter*> shown;
-  for (const PracticeCharacter& c : characters)
-    if (!c.strokes.strokes.empty()) shown.push_back(&c);
+  std::vector<PracticeCharacter> kept;
+  const std::vector<PracticeCharacter>& shown = with_strokes(characters, kept);
   if (shown.empty()) {
     result.error = lang_text(QStringLiteral("0616"));
     return result;
   }
   std::vector<int> counts;
-  for (const PracticeCharacter* c : shown) counts.push_back(c->strokes.stroke_count());
+  for (const PracticeCharacter& c : shown) counts.push_back(c.strokes.stroke_count());
   const PracticeSheetLayout layout = layout_practice_sheet(counts, style);
 
   // The sheet is made in memory and written whole: a full disk is then seen by the one
@@ -383,59 +741,18 @@ PracticeSheetResult write_practice_sheet(const QString& path,
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   writer.setCreator(QStringLiteral("vemo_proj"));
   QString all_characters;
-  for (const PracticeCharacter* c : shown) all_characters += c->character;
-  writer.setTitle(all_characters.left(40));
+  for (const PracticeCharacter& c : shown) all_characters += c.character;
+  writer.setTitle(style.header ? style.title : all_characters.left(40));
 
   QPainter painter;
   if (!painter.begin(&writer)) {
     result.error = failure("0618");
     return result;
   }
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink = colour_of(style.ink_colour);
-  const QColor highlight = colour_of(style.highlight_colour);
-  const QColor trace = colour_of(style.trace_colour);
-  const QFont number_font = sheet_font(7);
-  const QFont footer_font = sheet_font(9);
-
-  const auto draw_footer = [&](int page, const QString& page_characters) {
-    painter.setFont(footer_font);
-    painter.setPen(QColor(80, 80, 80));
-    painter.drawText(units(layout.footer_mm), Qt::AlignCenter,
-                     practice_footer(page_characters, page + 1, layout.pages));
-  };
-
-  int page = 0;
-  QString page_characters;
-  for (std::size_t b = 0; b < shown.size(); ++b) {
-    const PracticeBlockLayout& block = layout.blocks[b];
-    if (block.page != page) {
-      draw_footer(page, page_characters);
-      writer.newPage();
-      page = block.page;
-      page_characters.clear();
-    }
-    page_characters += shown[b]->character;
-    const std::vector<StrokeRuns> runs = stroke_runs(*shown[b]);
-    const std::vector<QPainterPath> outlines = stroke_outlines(*shown[b]);
-
-    painter.setFont(number_font);
-    for (std::size_t i = 0; i < block.step_cells.size(); ++i) {
-      const QRectF cell = units(block.step_cells[i]);
-      draw_grid(painter, cell, style);
-      draw_strokes(painter, cell, runs, outlines, i + 1, ink, i, highlight);
-      painter.setPen(QColor(90, 90, 90));
-      const QRectF label(cell.left(), cell.bottom(), cell.width(), units(kStepLabel));
-      painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::number(i + 1));
-    }
-    for (std::size_t i = 0; i < block.practice_cells.size(); ++i) {
-      const QRectF cell = units(block.practice_cells[i]);
-      draw_grid(painter, cell, style);
-      if (block.traced[i])
-        draw_strokes(painter, cell, runs, outlines, runs.size(), trace, SIZE_MAX, trace);
-    }
+  for (int page = 0; page < layout.pages; ++page) {
+    if (page > 0) writer.newPage();
+    paint_practice_page(painter, layout, page, shown, style);
   }
-  draw_footer(page, page_characters);
   if (!painter.end()) {
     result.error = failure("0618");
     return result;

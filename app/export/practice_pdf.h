@@ -1,10 +1,13 @@
 #pragma once
-// Printable practice sheets: a vector PDF with one block per character. A block is the
-// stroke-order row (each step a small grid cell with the strokes so far, the new stroke in
-// the highlight colour) and practice rows of larger grid cells, whose first cells hold the
-// character in light grey to trace and the rest are empty. Blocks follow one another down
-// the page and never break across pages; every page ends with a footer naming its
-// characters and the page number.
+// Printable practice sheets (worksheets): a vector PDF with one block per character. A
+// block is a line with the character's reading, meaning and stroke count, the stroke-order
+// row (each step a grid cell with the strokes so far, the new stroke in the highlight
+// colour) and practice rows of larger grid cells: a bold model, copies to trace fading from
+// dark to light, then empty cells. The compact layout gives each character one row under a
+// thin line with the text and small stroke-order cells. Blocks follow one another down the
+// page and never break across pages; every page may start with a header (title, name, class
+// and date lines) and ends with a footer naming its characters and the page number. The
+// columns are centred on the paper.
 //
 // Strokes are drawn as vector paths, so the file stays small and prints sharp at any size:
 // a stroke with an outline as that outline filled, the others from the export strokes
@@ -12,8 +15,10 @@
 
 #include "chardata/linelist.h"
 #include "export/lang_lookup.h"
+#include "settings/worksheet_settings.h"
 #include "settings/config_records.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
@@ -22,7 +27,7 @@
 #include <cstdint>
 #include <vector>
 
-enum class PaperSize { kA4, kLetter };
+class QPainter;
 
 // The paper of a locale name such as "en_US.UTF-8" or "zh_TW": Letter in the countries that
 // use it (the United States, Canada, Mexico, the Philippines and a few others), A4 elsewhere
@@ -35,47 +40,79 @@ QSizeF paper_size_mm(PaperSize paper);
 
 // One character of the sheet.
 struct PracticeCharacter {
-  QString character;  // for the footer
+  QString character;  // for the footer and the line above its block
   TLineList strokes;  // export strokes: one expanded point list per stroke
   double zoom = 1.0;  // the points are box coordinates (200 x 200) times zoom
   // The outlines the points' records index (TStrokePoint::outline), in the points'
   // coordinates.
   std::vector<QPainterPath> outlines;
+  QString reading;  // as printed ("hǎo"); empty when there is none to print
+  QString meaning;  // "good, excellent, fine; well"; empty when none
 };
 
-// How the sheet looks; from_settings takes the grid and colours of the output settings.
+// How the sheet looks: the worksheet settings, the grid colour and line style of the output
+// settings, and the texts of the language in use.
 struct PracticeSheetStyle {
   PaperSize paper = PaperSize::kA4;
-  int grid_style = 1;  // 1 nine-square grid, 2 cross grid
-  bool show_grid_lines = true;
-  int grid_line_style = 2;  // 0 solid, 1 dashed, 2 dotted
+  WorksheetGrid grid = WorksheetGrid::kTian;
+  int grid_line_style = 2;  // 0 solid, 1 dashed, 2 dotted: the lines inside a cell
   uint32_t grid_colour = 0xFFAA00;
-  uint32_t ink_colour = 0x000000;        // earlier strokes of a step
-  uint32_t highlight_colour = 0xFF0000;  // the new stroke of a step
-  uint32_t trace_colour = 0xC8C8C8;      // the light grey character to trace
+  uint32_t ink_colour = 0x000000;        // earlier strokes of a step, the model
+  uint32_t highlight_colour = 0x0000FF;  // the new stroke of a step
+  int darkest_trace = 0x90;              // grey of the first traced copy
+  int lightest_trace = 0xDC;             // grey of the last one
+  double cell_mm = 15;
   int practice_rows = 2;
-  int trace_cells = 3;  // traced cells at the start of every practice row
+  int trace_cells = 3;  // traced copies in every practice row
+  bool model = true;    // a bold model cell starts every practice row
+  bool compact = false;
+  bool fill_pages = true;
+  bool header = true;
+  bool show_reading = true, show_meaning = true, show_stroke_count = true;
+  // Texts: the title, the labels of the header's lines and the stroke count ("%1 strokes").
+  QString title = QStringLiteral("Practice Sheet");
+  QString name_label = QStringLiteral("Name:"), class_label = QStringLiteral("Class:"),
+          date_label = QStringLiteral("Date:");
+  QString strokes_text = QStringLiteral("%1 strokes");
 
-  static PracticeSheetStyle from_settings(const ConfigRec& config, int grid_style, PaperSize paper);
+  // The texts come from lang_text ("0832".."0835", "0843"); an empty title in the settings
+  // takes the language's.
+  static PracticeSheetStyle from_settings(const ConfigRec& config,
+                                          const WorksheetSettings& settings, PaperSize paper,
+                                          const LangLookup& lang_text);
+  bool shows_info() const { return show_reading || show_meaning || show_stroke_count; }
+};
+
+// A practice cell: empty, the bold model, or a copy to trace in a grey (0 black, 255 white).
+struct PracticeCell {
+  enum Content { kBlank, kModel, kTraced };
+  QRectF mm;
+  Content content = kBlank;
+  int grey = 0;
 };
 
 // Where everything goes, in millimetres from the top left corner of the page.
 struct PracticeBlockLayout {
-  int page = 0;                        // from 0
-  std::vector<QRectF> step_cells;      // one per stroke, in order
-  std::vector<QRectF> practice_cells;  // row after row
-  std::vector<bool> traced;            // per practice cell: holds the grey character
+  int page = 0;                    // from 0
+  QRectF info_mm;                  // the line with the reading, meaning and stroke count
+  std::vector<QRectF> step_cells;  // one per stroke, in order
+  bool step_numbers = true;        // the stroke number under each step cell
+  int rows = 0;                    // practice rows (the settings' and those filling the page)
+  std::vector<PracticeCell> practice_cells;  // row after row
 };
 
 struct PracticeSheetLayout {
   QSizeF page_mm;
   int pages = 0;
   std::vector<PracticeBlockLayout> blocks;
-  QRectF footer_mm;  // the same on every page
+  QRectF content_mm;  // the columns of practice cells, centred; the same on every page
+  QRectF header_mm;   // empty without a header; on every page
+  QRectF footer_mm;   // the same on every page
 };
 
 // Lays out blocks for characters of the given stroke counts. A block goes to the next page
-// when it does not fit under the previous one.
+// when it does not fit under the previous one. With fill_pages the room left on a page
+// becomes further practice rows, one block after another.
 PracticeSheetLayout layout_practice_sheet(const std::vector<int>& stroke_counts,
                                           const PracticeSheetStyle& style);
 
@@ -96,11 +133,31 @@ std::vector<QPainterPath> stroke_outlines(const PracticeCharacter& character);
 // The footer of a page: its characters and "page / pages".
 QString practice_footer(const QString& characters, int page, int pages);
 
+// The file name the save dialog proposes for a sheet of these characters: the characters
+// themselves ("好你我.pdf"), the first ten and "…" for a longer list, without characters
+// that are unsafe in file names; "worksheet.pdf" when none is left.
+QString worksheet_file_name(const QStringList& characters);
+
 struct PracticeSheetResult {
   QString error;  // in the user's language; empty when the file was written
   int pages = 0;
   bool ok() const { return error.isEmpty(); }
 };
+
+// Draws one page of a laid-out sheet of the characters with strokes (one per block), in
+// units of 1/600 inch from the page's top left corner.
+void paint_practice_page(QPainter& painter, const PracticeSheetLayout& layout, int page,
+                         const std::vector<PracticeCharacter>& characters,
+                         const PracticeSheetStyle& style);
+
+// A page as a picture width_px wide (the preview of the settings dialog): the same drawing
+// as the PDF's, on white.
+QImage render_practice_page(const std::vector<PracticeCharacter>& characters,
+                            const PracticeSheetStyle& style, int page, int width_px);
+
+// The characters with strokes, in order: those the sheet shows.
+std::vector<PracticeCharacter> characters_with_strokes(
+    const std::vector<PracticeCharacter>& characters);
 
 // Writes the sheet to path. The file replaces an existing one only once it is complete.
 // No characters, or only characters without strokes, give an error and no file. The

@@ -26,7 +26,8 @@ class Dialogs {
   virtual void error(const QString& text, const QString& caption = {}) = 0;
   // A Yes/No question; true for Yes.
   virtual bool question(const QString& text, const QString& caption = {}) = 0;
-  // A file name to save to, or nothing when cancelled.
+  // A file name to save to, or nothing when cancelled. folder may end in a proposed file
+  // name, which the dialog offers.
   virtual std::optional<QString> save_file_name(const QString& title, const QString& folder,
                                                 const QString& filter) = 0;
   virtual std::optional<QColor> colour(const QColor& initial) = 0;
@@ -93,6 +94,7 @@ class ScriptedDialogs : public Dialogs {
   QStringList captions;  // the caption of each box of `shown` (folder and file titles too)
   std::deque<bool> answers;
   std::deque<QString> file_names;  // an empty name cancels
+  QStringList save_places;         // the folder (or proposed file) each save dialog offered
   std::deque<std::optional<QColor>> colours;
   std::deque<std::optional<QFont>> fonts;
   std::deque<QString> folders;  // an empty name cancels
@@ -116,10 +118,11 @@ class ScriptedDialogs : public Dialogs {
     run_while_open();
     return take(answers, true);
   }
-  std::optional<QString> save_file_name(const QString& title, const QString&,
+  std::optional<QString> save_file_name(const QString& title, const QString& folder,
                                         const QString&) override {
     const ModalScope open;
     note(title, title);
+    save_places << folder;
     run_while_open();
     return non_empty(take(file_names, QString()));
   }

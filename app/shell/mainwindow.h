@@ -11,11 +11,12 @@
 //   commands.cpp       display switches, database switch, user-defined characters, about,
 //                      web pages, configuration program, exit
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
-//   practice_sheet_command.cpp  the printable practice sheet (PDF)
+//   practice_sheet_command.cpp  the printable practice sheet (PDF), its settings, --worksheet
 //   practice_commands.cpp  practice mode, its leniency, the review, stepping through strokes
 //   reading_commands.cpp  the reading line under the pad, its View choice, the other form
 
 #include "chardata/readings.h"
+#include "export/practice_pdf.h"
 #include "export/stroke_sheet.h"
 #include "platform/copy_sources.h"
 #include "platform/dialogs.h"
@@ -23,6 +24,7 @@
 #include "player/player_host.h"
 #include "settings/config_records.h"
 #include "settings/lang_table.h"
+#include "settings/worksheet_settings.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -45,6 +47,7 @@ class QAction;
 class QActionGroup;
 class TForm8;
 class TForm9;
+class WorksheetDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -52,7 +55,6 @@ class QMenu;
 class QSlider;
 class QSystemTrayIcon;
 class QToolButton;
-struct PracticeCharacter;
 namespace platform {
 class ClipboardReader;
 }
@@ -221,6 +223,27 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void practicesheet1Click();
   std::vector<PracticeCharacter> practice_sheet_characters(QStringList& left_out,
                                                            QStringList& errors);
+  // Each of the characters from the stroke database (or the user's own); those without
+  // strokes are left out and named.
+  std::vector<PracticeCharacter> load_sheet_characters(const QStringList& several,
+                                                       QStringList& left_out, QStringList& errors);
+  // The reading of the kind chosen and the meaning of each character (of the first count).
+  void add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind,
+                    std::size_t count = SIZE_MAX);
+  // The worksheet settings as last confirmed; a damaged file is reported when asked.
+  WorksheetSettings read_worksheet_settings_file(bool report);
+  PracticeSheetStyle worksheet_style(const WorksheetSettings& settings) const;
+  // Writes the sheet with its readings: an empty result, or the error.
+  QString write_worksheet(const QString& path, std::vector<PracticeCharacter> characters,
+                          const WorksheetSettings& settings);
+  // The command line's sheet: every distinct Chinese character of text, with the saved
+  // settings, to path, without asking. True when it was written; said gets what would
+  // have been shown (characters left out, the error).
+  bool worksheet_to_file(const QString& path, const QString& text, QString* said);
+  QString worksheet_settings_path() const { return conf_dir + QStringLiteral("worksheet.cfg"); }
+  // The worksheet settings dialog, made when first needed; a test may set its own.
+  WorksheetDialog* worksheet_dialog = nullptr;
+  WorksheetDialog* worksheet_settings_dialog();
   void switch_stroke_database(const QString& database);
   QString custom_name() const;  // four hex digits of current_zi_unicode
 

@@ -98,10 +98,14 @@ class PracticePdfTest : public QObject {
  private slots:
   void paper_follows_the_locale_data();
   void paper_follows_the_locale();
-  void blocks_stay_whole_on_their_pages_data();
-  void blocks_stay_whole_on_their_pages();
+  void layout_follows_the_settings_data();
+  void layout_follows_the_settings();
   void runs_follow_pen_widths_and_joins();
   void written_sheet_reads_back();
+  void header_and_readings_are_text_data();
+  void header_and_readings_are_text();
+  void page_is_centred_data();
+  void page_is_centred();
   void written_sheet_reads_back_on_letter();
   void outlined_strokes_are_filled_outlines_data();
   void outlined_strokes_are_filled_outlines();
@@ -135,56 +139,149 @@ void PracticePdfTest::paper_follows_the_locale() {
   QCOMPARE(paper_for_locale(name), letter ? PaperSize::kLetter : PaperSize::kA4);
 }
 
-void PracticePdfTest::blocks_stay_whole_on_their_pages_data() {
+// The layout for a table of settings: the pages, the columns, the rows of the first block
+// (the settings' and those that fill its page) and its stroke-order cells; and for every
+// row: blocks whole on their page between the header and the footer, the columns centred
+// on the paper, the frame as far from the top as from the bottom, the model, the traced
+// copies fading from dark to light and the empty cells in their columns.
+void PracticePdfTest::layout_follows_the_settings_data() {
   QTest::addColumn<bool>("letter");
+  QTest::addColumn<bool>("compact");
+  QTest::addColumn<double>("cell");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<bool>("fill");
+  QTest::addColumn<bool>("header");
   QTest::addColumn<QList<int>>("strokes");
   QTest::addColumn<int>("pages");
-  QTest::newRow("one character") << false << QList<int>{5} << 1;
-  QTest::newRow("four fit an A4 page") << false << QList<int>{10, 10, 10, 10} << 1;
-  QTest::newRow("the fifth starts a page") << false << QList<int>{10, 10, 10, 10, 10} << 2;
-  QTest::newRow("long stroke rows take more room") << false << QList<int>{40, 40, 40, 40} << 2;
-  QTest::newRow("three tall blocks fit A4") << false << QList<int>{40, 40, 40} << 1;
-  QTest::newRow("Letter is shorter") << true << QList<int>{40, 40, 40} << 2;
-  QTest::newRow("a character of one stroke") << true << QList<int>{1} << 1;
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<int>("first_rows");
+  QTest::addColumn<double>("step_side");
+  const QList<int> twelve(12, 10), thirteen(13, 10), twenty_five(25, 10);
+  QTest::newRow("one character fills its A4 page")
+      << false << false << 15.0 << 2 << true << true << QList<int>{5} << 1 << 12 << 15 << 15.0;
+  QTest::newRow("without filling it keeps its rows")
+      << false << false << 15.0 << 2 << false << true << QList<int>{5} << 1 << 12 << 2 << 15.0;
+  QTest::newRow("four blocks to an A4 page") << false << false << 15.0 << 2 << false << true
+                                             << QList<int>{10, 10, 10, 10} << 1 << 12 << 2 << 15.0;
+  QTest::newRow("the fifth starts a page")
+      << false << false << 15.0 << 2 << false << true << QList<int>{10, 10, 10, 10, 10} << 2 << 12
+      << 2 << 15.0;
+  QTest::newRow("filling shares the room")
+      << false << false << 15.0 << 2 << true << true << QList<int>{10, 10, 10, 10, 10} << 2 << 12
+      << 3 << 15.0;
+  QTest::newRow("many strokes keep the smallest side")
+      << false << false << 15.0 << 2 << false << true << QList<int>{30} << 1 << 12 << 2 << 11.0;
+  QTest::newRow("large cells, larger stroke order")
+      << false << false << 20.0 << 1 << false << true << QList<int>{8} << 1 << 9 << 1 << 16.0;
+  QTest::newRow("Letter, small cells")
+      << true << false << 12.0 << 3 << false << true << QList<int>{4} << 1 << 16 << 3 << 12.0;
+  QTest::newRow("Letter, large cells")
+      << true << false << 20.0 << 2 << true << false << QList<int>{4, 4} << 1 << 9 << 5 << 16.0;
+  QTest::newRow("compact: twelve to an A4 page")
+      << false << true << 15.0 << 2 << true << true << twelve << 1 << 12 << 1 << 0.0;
+  QTest::newRow("compact: the thirteenth starts a page")
+      << false << true << 15.0 << 2 << true << true << thirteen << 2 << 12 << 1 << 0.0;
+  QTest::newRow("compact: 25 on three A4 pages")
+      << false << true << 15.0 << 2 << true << true << twenty_five << 3 << 12 << 1 << 0.0;
+  QTest::newRow("compact: eleven to a Letter page")
+      << true << true << 15.0 << 2 << true << true << twelve << 2 << 13 << 1 << 0.0;
+  QTest::newRow("compact without a header: twelve to a Letter page")
+      << true << true << 15.0 << 2 << true << false << twelve << 1 << 13 << 1 << 0.0;
 }
 
-void PracticePdfTest::blocks_stay_whole_on_their_pages() {
+void PracticePdfTest::layout_follows_the_settings() {
   QFETCH(bool, letter);
+  QFETCH(bool, compact);
+  QFETCH(double, cell);
+  QFETCH(int, rows);
+  QFETCH(bool, fill);
+  QFETCH(bool, header);
   QFETCH(QList<int>, strokes);
   QFETCH(int, pages);
+  QFETCH(int, columns);
+  QFETCH(int, first_rows);
+  QFETCH(double, step_side);
   PracticeSheetStyle style;
   style.paper = letter ? PaperSize::kLetter : PaperSize::kA4;
+  style.compact = compact;
+  style.cell_mm = cell;
+  style.practice_rows = rows;
+  style.fill_pages = fill;
+  style.header = header;
   const PracticeSheetLayout layout =
       layout_practice_sheet(std::vector<int>(strokes.begin(), strokes.end()), style);
   QCOMPARE(layout.pages, pages);
   QCOMPARE(layout.page_mm, paper_size_mm(style.paper));
   QCOMPARE(int(layout.blocks.size()), int(strokes.size()));
+  const PracticeBlockLayout& first = layout.blocks.front();
+  QCOMPARE(first.rows, first_rows);
+  QCOMPARE(int(first.practice_cells.size()), first_rows * columns);
+  if (!compact) QCOMPARE(first.step_cells.front().width(), step_side);
 
-  const QRectF printable(10, 10, layout.page_mm.width() - 20, layout.page_mm.height() - 20);
+  // The frame: centred across, as far from the top as from the bottom.
+  const QSizeF page = layout.page_mm;
+  QVERIFY(qAbs(layout.content_mm.left() - (page.width() - layout.content_mm.right())) < 1e-9);
+  QVERIFY(qAbs(layout.content_mm.top() - (page.height() - layout.footer_mm.bottom())) < 1e-9);
+  QCOMPARE(layout.content_mm.width(), columns * cell);
+  QVERIFY(layout.content_mm.left() >= 10 - 1e-9);
+  QCOMPARE(layout.header_mm.isEmpty(), !header);
+  if (header) QCOMPARE(layout.header_mm.top(), layout.content_mm.top());
+  const double band_top = header ? layout.header_mm.bottom() : layout.content_mm.top();
+
   double previous_bottom = 0;
   int previous_page = 0;
+  QRectF first_page;
   for (std::size_t b = 0; b < layout.blocks.size(); ++b) {
     const PracticeBlockLayout& block = layout.blocks[b];
     QCOMPARE(int(block.step_cells.size()), strokes[int(b)]);
     QVERIFY(block.page == previous_page || block.page == previous_page + 1);
-    QRectF whole;
-    for (const QRectF& cell : block.step_cells) whole |= cell;
-    for (const QRectF& cell : block.practice_cells) whole |= cell;
-    // On the page, above the footer, and below the block before it on the same page.
-    QVERIFY(printable.contains(whole));
-    QVERIFY2(whole.bottom() <= layout.footer_mm.top(), qPrintable(QString::number(b)));
+    if (compact) QCOMPARE(block.rows, 1);
+    if (!fill || compact) QCOMPARE(block.rows, compact ? 1 : rows);
+    QRectF whole = block.info_mm;
+    for (const QRectF& c : block.step_cells) whole |= c;
+    for (const PracticeCell& c : block.practice_cells) whole |= c.mm;
+    // Inside the columns, between the header and the footer, below the block before it.
+    QVERIFY2(whole.left() >= layout.content_mm.left() - 1e-9 &&
+                 whole.right() <= layout.content_mm.right() + 1e-9,
+             qPrintable(QString::number(b)));
+    QVERIFY(whole.top() >= band_top);
+    QVERIFY(whole.bottom() <= layout.footer_mm.top());
     if (block.page == previous_page && b > 0) QVERIFY(whole.top() > previous_bottom);
     previous_bottom = whole.bottom();
     previous_page = block.page;
+    if (block.page == 0) first_page |= whole;
 
-    // Stroke-order cells come before the practice rows; each practice row starts with
-    // traced cells and the rest are empty.
-    QVERIFY(block.practice_cells.front().top() > block.step_cells.back().bottom());
-    QCOMPARE(block.traced.size(), block.practice_cells.size());
-    const int per_row = int(block.practice_cells.size()) / style.practice_rows;
-    QVERIFY(per_row > style.trace_cells);
-    for (int i = 0; i < int(block.traced.size()); ++i)
-      QCOMPARE(bool(block.traced[std::size_t(i)]), i % per_row < style.trace_cells);
+    // Stroke-order cells side by side, none smaller than before in the full layout.
+    for (std::size_t i = 1; i < block.step_cells.size(); ++i) {
+      const QRectF &a = block.step_cells[i - 1], &c = block.step_cells[i];
+      QVERIFY(!a.intersects(c));
+      if (!compact) QVERIFY(c.width() >= 11);
+    }
+    // The practice rows under them: the model, the copies fading, then empty cells; the
+    // cells of a row touch and the rows follow one another.
+    if (!block.step_cells.empty())
+      QVERIFY(block.practice_cells.front().mm.top() >= block.step_cells.back().bottom());
+    for (int row = 0; row < block.rows; ++row) {
+      int last_grey = -1;
+      for (int column = 0; column < columns; ++column) {
+        const PracticeCell& c = block.practice_cells[std::size_t(row * columns + column)];
+        QCOMPARE(c.mm.left(), layout.content_mm.left() + column * cell);
+        QCOMPARE(c.mm.top(), block.practice_cells.front().mm.top() + row * cell);
+        const PracticeCell::Content expected = column == 0                   ? PracticeCell::kModel
+                                               : column <= style.trace_cells ? PracticeCell::kTraced
+                                                                             : PracticeCell::kBlank;
+        QCOMPARE(c.content, expected);
+        if (c.content != PracticeCell::kTraced) continue;
+        QVERIFY(c.grey > last_grey);
+        last_grey = c.grey;
+      }
+    }
+  }
+  // A full page (one followed by another) sits in the middle of its band, within a cell.
+  if (layout.pages > 1) {
+    const double above = first_page.top() - band_top;
+    const double below = layout.footer_mm.top() - first_page.bottom();
+    QVERIFY2(qAbs(above - below) < 3, qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
   }
 }
 
@@ -239,7 +336,8 @@ void PracticePdfTest::written_sheet_reads_back() {
   for (const QString& c : QStringList{"十", "什", "汁", "叶", "计"})
     characters.push_back({c, cross_character(), 1.0});
   PracticeSheetStyle style;
-  style.highlight_colour = 0xFF0000;  // blue
+  style.grid = WorksheetGrid::kNineSquare;  // its lines at thirds stay out of the spots below
+  style.highlight_colour = 0xFF0000;        // blue
   const PracticeSheetResult written = write_practice_sheet(path, characters, style, kEnglish);
   QVERIFY2(written.ok(), qPrintable(written.error));
   QCOMPARE(written.pages, 2);
@@ -286,25 +384,141 @@ void PracticePdfTest::written_sheet_reads_back() {
     QCOMPARE(earlier.blue, 0);
     QVERIFY(earlier.darkest < 80);
     QVERIFY(ink_in(page, spot(second, 100, 50, 6), dpi, 0).blue > 0);
-    // Practice cells: light grey strokes in the traced ones, empty elsewhere (the grid lines
-    // at thirds stay out of these spots).
-    for (std::size_t i = 0; i < block.practice_cells.size(); ++i) {
-      const QRectF cell = block.practice_cells[i];
-      const int centre = ink_in(page, spot(cell, 60, 100), dpi, 0).darkest;
-      const int upright = ink_in(page, spot(cell, 100, 50), dpi, 0).darkest;
-      if (block.traced[i]) {
-        QVERIFY2(centre < 240 && centre > 150, qPrintable(QString::number(centre)));
-        QVERIFY(upright < 240 && upright > 150);
-      } else {
-        QCOMPARE(centre, 255);
-        QCOMPARE(upright, 255);
+    // Practice cells: the model black, the traced copies in their greys, lighter from
+    // left to right, the rest empty.
+    int last_grey = 0;
+    for (const PracticeCell& cell : block.practice_cells) {
+      const int centre = ink_in(page, spot(cell.mm, 60, 100), dpi, 0).darkest;
+      const int upright = ink_in(page, spot(cell.mm, 100, 50), dpi, 0).darkest;
+      switch (cell.content) {
+        case PracticeCell::kModel:  // a row starts
+          QVERIFY(centre < 80 && upright < 80);
+          last_grey = 0;
+          break;
+        case PracticeCell::kTraced:
+          QVERIFY2(qAbs(centre - cell.grey) <= 12, qPrintable(QString::number(centre)));
+          QVERIFY(qAbs(upright - cell.grey) <= 12);
+          QVERIFY(centre > last_grey);
+          last_grey = centre;
+          break;
+        case PracticeCell::kBlank:
+          QCOMPARE(centre, 255);
+          QCOMPARE(upright, 255);
+          break;
       }
     }
   }
-  // Nothing below the last block but the footer: the rest of the page is white.
-  QRectF below = layout.blocks[3].practice_cells.back();
-  below = QRectF(15, below.bottom() + 2, 180, layout.footer_mm.top() - below.bottom() - 4);
-  QCOMPARE(ink_in(page, below, dpi, 0).darkest, 255);
+}
+
+// The header and the line above each block are text that a reader can find: the title,
+// the name, class and date labels, the reading, the meaning and the stroke count.
+void PracticePdfTest::header_and_readings_are_text_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<bool>("compact");
+  QTest::newRow("English") << "english.txt" << false;
+  QTest::newRow("traditional, compact") << "lang.txt" << true;
+  QTest::newRow("simplified") << "lang-gb.txt" << false;
+}
+
+void PracticePdfTest::header_and_readings_are_text() {
+  QFETCH(QString, language);
+  QFETCH(bool, compact);
+  const LangLookup texts = ::language(language);
+  PracticeCharacter good{QStringLiteral("好"), cross_character(), 1.0};
+  good.reading = QStringLiteral("hǎo");
+  good.meaning = QStringLiteral("good, excellent, fine; well");
+  PracticeCharacter let{QStringLiteral("讓"), cross_character(), 1.0};
+  let.reading = QStringLiteral("ràng");
+  let.meaning = QStringLiteral("allow, permit, yield, concede");
+  WorksheetSettings settings;
+  settings.compact = compact;
+  settings.title = QStringLiteral("Lesson 3");
+  PracticeSheetStyle style =
+      PracticeSheetStyle::from_settings(ConfigRec{}, settings, PaperSize::kA4, texts);
+  QCOMPARE(style.title, QStringLiteral("Lesson 3"));
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("sheet.pdf"));
+  QVERIFY(write_practice_sheet(path, {good, let}, style, texts).ok());
+  bool ok = false;
+  const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &ok);
+  QVERIFY2(ok, "pdftotext (poppler-utils) is needed: scripts/deps.sh installs it");
+  const QString strokes = texts(QStringLiteral("0843")).replace(QStringLiteral("%1"), "2");
+  for (const QString& expected :
+       {QStringLiteral("Lesson 3"), texts("0833"), texts("0834"), texts("0835"),
+        QStringLiteral("hǎo"), QStringLiteral("good, excellent"), QStringLiteral("ràng"), strokes})
+    QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+
+  // Without a title of one's own the language's; nothing printed that was switched off.
+  settings.title.clear();
+  settings.reading = WorksheetReading::kNone;
+  settings.meaning = false;
+  settings.stroke_count = false;
+  style = PracticeSheetStyle::from_settings(ConfigRec{}, settings, PaperSize::kA4, texts);
+  QVERIFY(write_practice_sheet(path, {good, let}, style, texts).ok());
+  const QString bare = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &ok);
+  QVERIFY2(bare.contains(texts("0832")), qPrintable(bare));
+  for (const QString& absent : {QStringLiteral("hǎo"), QStringLiteral("good"), strokes})
+    QVERIFY2(!bare.contains(absent), qPrintable(bare));
+}
+
+// The page printed as poppler draws it: the ink as far from the left edge as from the
+// right, to half a millimetre, on both papers and in both layouts.
+void PracticePdfTest::page_is_centred_data() {
+  QTest::addColumn<bool>("letter");
+  QTest::addColumn<bool>("compact");
+  QTest::addColumn<double>("cell");
+  QTest::newRow("A4") << false << false << 15.0;
+  QTest::newRow("A4, compact, 17 mm") << false << true << 17.0;
+  QTest::newRow("Letter") << true << false << 15.0;
+  QTest::newRow("Letter, compact, 12 mm") << true << true << 12.0;
+}
+
+void PracticePdfTest::page_is_centred() {
+  QFETCH(bool, letter);
+  QFETCH(bool, compact);
+  QFETCH(double, cell);
+  PracticeSheetStyle style;
+  style.paper = letter ? PaperSize::kLetter : PaperSize::kA4;
+  style.compact = compact;
+  style.cell_mm = cell;
+  std::vector<PracticeCharacter> characters;
+  for (const QString& c : QStringList{"十", "什", "汁", "叶", "计", "千", "午"})
+    characters.push_back({c, cross_character(), 1.0, {}, "shí", "ten"});
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("sheet.pdf"));
+  QVERIFY(write_practice_sheet(path, characters, style, kEnglish).ok());
+  bool ok = false;
+  run(QStringLiteral("pdftoppm"),
+      {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-gray"), QStringLiteral("-png"),
+       QStringLiteral("-singlefile"), path, folder.filePath(QStringLiteral("page"))},
+      &ok);
+  QVERIFY2(ok, "pdftoppm (poppler-utils) is needed: scripts/deps.sh installs it");
+  const QImage page = QImage(folder.filePath(QStringLiteral("page.png")))
+                          .convertToFormat(QImage::Format_Grayscale8);
+  QVERIFY(!page.isNull());
+  int left = page.width(), right = -1, top = page.height(), bottom = -1;
+  for (int y = 0; y < page.height(); ++y) {
+    const uchar* line = page.constScanLine(y);
+    for (int x = 0; x < page.width(); ++x)
+      if (line[x] < 250) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  const double mm_per_pixel = 25.4 / 200;
+  const double left_margin = left * mm_per_pixel;
+  const double right_margin = (page.width() - 1 - right) * mm_per_pixel;
+  QVERIFY2(qAbs(left_margin - right_margin) <= 0.5,
+           qPrintable(QStringLiteral("%1 mm and %2 mm").arg(left_margin).arg(right_margin)));
+  QVERIFY(left_margin >= 9.5);
+  // Above the header's title as much room as below the footer's text, give or take the
+  // text's own white.
+  const double top_margin = top * mm_per_pixel;
+  const double bottom_margin = (page.height() - 1 - bottom) * mm_per_pixel;
+  QVERIFY2(qAbs(top_margin - bottom_margin) <= 3,
+           qPrintable(QStringLiteral("%1 mm and %2 mm").arg(top_margin).arg(bottom_margin)));
 }
 
 void PracticePdfTest::written_sheet_reads_back_on_letter() {
@@ -312,7 +526,7 @@ void PracticePdfTest::written_sheet_reads_back_on_letter() {
   const QString path = folder.filePath(QStringLiteral("letter.pdf"));
   PracticeSheetStyle style;
   style.paper = PaperSize::kLetter;
-  style.grid_style = 2;  // the cross grid draws diagonals: still no pictures
+  style.grid = WorksheetGrid::kMi;  // the 米 grid draws diagonals: still no pictures
   const PracticeSheetResult written =
       write_practice_sheet(path, {{QStringLiteral("十"), cross_character(), 1.0}}, style, kEnglish);
   QVERIFY2(written.ok(), qPrintable(written.error));
@@ -379,9 +593,11 @@ void PracticePdfTest::outlined_strokes_are_filled_outlines() {
   QCOMPARE(ink_in(page, spot(second, 45, 80, 1.5), dpi, 0).darkest, 255);
   const Ink top = ink_in(page, spot(second, 89, 45, 1.5), dpi, 0);
   QCOMPARE(top.blue > 0, upright_outlined);
-  // The traced cells in light grey, outline and all.
-  const int traced = ink_in(page, spot(block.practice_cells[0], 45, 89, 1.5), dpi, 0).darkest;
-  QVERIFY2(traced < 240 && traced > 150, qPrintable(QString::number(traced)));
+  // The first traced copy in its grey, outline and all.
+  const PracticeCell& copy = block.practice_cells[1];
+  QCOMPARE(copy.content, PracticeCell::kTraced);
+  const int traced = ink_in(page, spot(copy.mm, 45, 89, 1.5), dpi, 0).darkest;
+  QVERIFY2(qAbs(traced - copy.grey) <= 12, qPrintable(QString::number(traced)));
   // Still vector paths: no picture in the file.
   const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &ok);
   QVERIFY(ok);

@@ -3,6 +3,7 @@
 // stays as it was and no new file appears. The disk is a small tmpfs (mounting one needs
 // root; elsewhere the test is skipped).
 
+#include "export/worksheet_dialog.h"
 #include "full_disk.h"
 #include "platform/dialogs.h"
 #include "practice/practice_session.h"
@@ -12,6 +13,9 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QMap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -107,11 +111,21 @@ class FullDiskTest : public QObject {
       rig.play();
     };
     QTest::newRow("animated GIF") << "out/play.gif" << gif << gif;
-    const Command pdf = [](Rig& rig) {
-      rig.dialogs.file_names.push_back(rig.out("sheet.pdf"));
-      rig.window->practicesheet1->trigger();
+    const auto pdf_with = [](int traced) {
+      return Command([traced](Rig& rig) {
+        rig.dialogs.file_names.push_back(rig.out("sheet.pdf"));
+        // The worksheet settings dialog, answered from its own event loop.
+        QTimer::singleShot(0, rig.window.get(), [&rig, traced] {
+          WorksheetDialog* dialog = rig.window->worksheet_dialog;
+          QVERIFY(dialog);
+          dialog->traced->setValue(traced);
+          dialog->ok_button->click();
+        });
+        rig.window->practicesheet1->trigger();
+      });
     };
-    QTest::newRow("practice sheet PDF") << "out/sheet.pdf" << pdf << pdf;
+    QTest::newRow("practice sheet PDF") << "out/sheet.pdf" << pdf_with(3) << pdf_with(3);
+    QTest::newRow("worksheet settings") << "conf/worksheet.cfg" << pdf_with(3) << pdf_with(5);
     QTest::newRow("the user's character") << "udefined/597D.wrt" << Command([](Rig& rig) {
       QVERIFY(rig.window->store_custom_character());
     }) << Command([](Rig& rig) { QVERIFY(!rig.window->store_custom_character()); });

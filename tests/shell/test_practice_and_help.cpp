@@ -5,6 +5,8 @@
 #include "chardata/stroke_outline.h"
 #include "chardata/wrtfile.h"
 #include "export/practice_pdf.h"
+#include "export/worksheet_dialog.h"
+#include "settings/worksheet_settings.h"
 #include "platform/dialogs.h"
 #include "shell/mainwindow.h"
 #include "shell/sheet_characters.h"
@@ -12,9 +14,13 @@
 #include "window_home.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -27,9 +33,10 @@ struct Rig {
   QList<QUrl> opened;
   std::unique_ptr<TForm1> window;
 
+  ShellEnvironment env;
+
   explicit Rig(const QString& program_dir = QStringLiteral(VEMO_PROGRAM_DIR),
                bool desktop_opener = false) {
-    ShellEnvironment env;
     env.program_dir = program_dir;
     env.documents_dir = documents.path();
     env.desktop_dir = output.path();
@@ -41,6 +48,22 @@ struct Rig {
         return true;
       };
     window = std::make_unique<TForm1>(env);
+  }
+
+  // The program ends and starts again on the same folders.
+  void restart() {
+    window.reset();
+    window = std::make_unique<TForm1>(env);
+  }
+
+  // The worksheet settings dialog, once it is open: check runs on it, then OK or Cancel.
+  void answer_worksheet_dialog(bool ok, std::function<void(WorksheetDialog&)> check = {}) {
+    QTimer::singleShot(0, window.get(), [this, ok, check] {
+      WorksheetDialog* dialog = window->worksheet_dialog;
+      QVERIFY(dialog && dialog->isVisible());
+      if (check) check(*dialog);
+      (ok ? dialog->ok_button : dialog->cancel_button)->click();
+    });
   }
 
   QStringList characters_for(const QString& field, QList<int>* stroke_counts = nullptr) {
@@ -173,31 +196,104 @@ class PracticeAndHelpTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("pages");
+    QTest::addColumn<QString>("proposed");
     QTest::newRow("the pad's character, .pdf added") << ""
                                                      << "sheet"
                                                      << "sheet.pdf"
-                                                     << "1";
+                                                     << "1"
+                                                     << "好.pdf";
     QTest::newRow("five characters, name kept") << "永字八法書"
                                                 << "five.PDF"
                                                 << "five.PDF"
-                                                << "2";
+                                                << "2"
+                                                << "永字八法書.pdf";
   }
   void sheet_command_writes_the_file() {
     QFETCH(QString, field);
     QFETCH(QString, name);
     QFETCH(QString, written);
     QFETCH(QString, pages);
+    QFETCH(QString, proposed);
     Rig rig;
     rig.window->zi_inputfield1->setText(field);
     rig.dialogs.file_names.push_back(rig.output.filePath(name));
+    rig.answer_worksheet_dialog(true);
     rig.window->practicesheet1->trigger();
     const QString path = rig.output.filePath(written);
     QVERIFY2(QFileInfo::exists(path), qPrintable(rig.dialogs.shown.join(u'\n')));
     QVERIFY(read_file(path).startsWith("%PDF"));
     if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
       QCOMPARE(pdf_pages(path), pages);
-    // Nothing else was said.
+    // Nothing else was said; the save dialog proposed a name made of the characters.
     QCOMPARE(rig.dialogs.shown.size(), 1);  // the file name asked for
+    QCOMPARE(rig.dialogs.save_places, QStringList{rig.window->output_dir + proposed});
+  }
+
+  // The settings chosen are remembered for the next sheet, also after a restart; Cancel
+  // writes nothing and asks for no file. The sheet carries the header of the language in
+  // use and follows the settings (the compact layout puts 14 characters on 2 pages).
+  void worksheet_settings_are_remembered() {
+    Rig rig;
+    const QString field = QStringLiteral("永字八法書寫大小上下中人口手日月");
+    rig.window->zi_inputfield1->setText(field);
+    rig.answer_worksheet_dialog(false, [](WorksheetDialog& dialog) {
+      QVERIFY(!dialog.compact->isChecked());
+      dialog.compact->setChecked(true);
+    });
+    rig.window->practicesheet1->trigger();
+    QVERIFY(!QFileInfo::exists(rig.window->worksheet_settings_path()));
+    QVERIFY(rig.dialogs.shown.isEmpty());
+
+    const QString path = rig.output.filePath(QStringLiteral("lesson.pdf"));
+    rig.dialogs.file_names.push_back(path);
+    rig.answer_worksheet_dialog(true, [](WorksheetDialog& dialog) {
+      QVERIFY(!dialog.compact->isChecked());  // the cancelled choice is not kept
+      dialog.compact->setChecked(true);
+      dialog.traced->setValue(5);
+    });
+    rig.window->practicesheet1->trigger();
+    QVERIFY2(QFileInfo::exists(path), qPrintable(rig.dialogs.shown.join(u'\n')));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+      QCOMPARE(pdf_pages(path), QStringLiteral("2"));
+      QProcess text;
+      text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+      QVERIFY(text.waitForFinished(30000));
+      const QString said = QString::fromUtf8(text.readAllStandardOutput());
+      QVERIFY2(said.contains(rig.window->get_lang_text(QStringLiteral("0832"))) &&
+                   said.contains(rig.window->get_lang_text(QStringLiteral("0833"))),
+               qPrintable(said));
+    }
+
+    rig.restart();
+    rig.window->zi_inputfield1->setText(field);
+    rig.dialogs.file_names.push_back(QString());  // the save dialog cancelled
+    bool shown_compact = false;
+    int shown_traced = 0;
+    rig.answer_worksheet_dialog(true, [&](WorksheetDialog& dialog) {
+      shown_compact = dialog.compact->isChecked();
+      shown_traced = dialog.traced->value();
+    });
+    rig.window->practicesheet1->trigger();
+    QVERIFY(shown_compact);
+    QCOMPARE(shown_traced, 5);
+  }
+
+  // A damaged settings file is named once and the defaults shown; OK writes good settings.
+  void damaged_worksheet_settings_are_told() {
+    Rig rig;
+    QVERIFY(write_file(rig.window->worksheet_settings_path(), "rows=many\r\ntraced=4\r\n"));
+    rig.dialogs.file_names.push_back(QString());
+    int shown_traced = 0;
+    rig.answer_worksheet_dialog(
+        true, [&](WorksheetDialog& dialog) { shown_traced = dialog.traced->value(); });
+    rig.window->practicesheet1->trigger();
+    QCOMPARE(shown_traced, 4);
+    QVERIFY2(rig.dialogs.shown.first().contains(rig.window->worksheet_settings_path()),
+             qPrintable(rig.dialogs.shown.join(u'\n')));
+    const WorksheetSettingsRead read =
+        read_worksheet_settings(rig.window->worksheet_settings_path());
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.settings.traced, 4);
   }
 
   void sheet_command_failures_are_told_and_keep_what_was_there() {
@@ -205,6 +301,7 @@ class PracticeAndHelpTest : public QObject {
     // Cancelled: no file.
     rig.window->zi_inputfield1->setText(QStringLiteral("永字"));
     rig.dialogs.file_names.push_back(QString());
+    rig.answer_worksheet_dialog(true);
     rig.window->practicesheet1->trigger();
     QCOMPARE(QDir(rig.output.path()).entryList(QDir::Files).size(), 0);
 
@@ -212,6 +309,7 @@ class PracticeAndHelpTest : public QObject {
     rig.dialogs.shown.clear();
     const QString nowhere = rig.output.filePath(QStringLiteral("missing/sheet.pdf"));
     rig.dialogs.file_names.push_back(nowhere);
+    rig.answer_worksheet_dialog(true);
     rig.window->practicesheet1->trigger();
     QVERIFY(!QFileInfo::exists(nowhere));
     const QString said = rig.dialogs.shown.join(u'\n');
@@ -236,6 +334,7 @@ class PracticeAndHelpTest : public QObject {
     rig.window->zi_inputfield1->setText(QStringLiteral("永") + absent);
     const QString partial = rig.output.filePath(QStringLiteral("partial.pdf"));
     rig.dialogs.file_names.push_back(partial);
+    rig.answer_worksheet_dialog(true);
     rig.window->practicesheet1->trigger();
     QVERIFY(QFileInfo::exists(partial));
     QVERIFY2(rig.dialogs.shown.last().startsWith(rig.window->get_lang_text("0603")) &&
