@@ -234,8 +234,9 @@ class PadTest : public QObject {
     QTest::addColumn<QList<int>>("widths");
     QTest::newRow("480") << 480 << QList<int>{240, 288, 300, 240, 200};
     QTest::newRow("600") << 600 << QList<int>{240, 288, 346, 400, 320, 256, 205, 200};
+    // 768: 600 would put the window's panel below the screen with the reading line shown.
     QTest::newRow("768") << 768
-                         << QList<int>{240, 288, 346, 415, 498, 598, 600, 480, 384, 307, 246, 200};
+                         << QList<int>{240, 288, 346, 415, 498, 594, 475, 380, 304, 243, 200};
     QTest::newRow("1024") << 1024 << QList<int>{240, 288, 346, 415, 498, 598, 650,
                                                 520, 416, 333, 266, 213, 200};
   }
