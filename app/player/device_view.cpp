@@ -111,9 +111,14 @@ QImage DeviceView::device_picture(const QImage& picture_1x, const QImage& pictur
   const QSize size(int(std::lround(picture_1x.width() * scale_)),
                    int(std::lround(picture_1x.height() * scale_)));
   const QImage& source = picture_2x.isNull() ? picture_1x : picture_2x;
-  if (source.size() == size) return source.convertToFormat(QImage::Format_RGB32);
-  return source.convertToFormat(QImage::Format_RGB32)
-      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage picture = source.size() == size
+                       ? source.convertToFormat(QImage::Format_RGB32)
+                       : source.convertToFormat(QImage::Format_RGB32)
+                             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // A picture read from an "@2x" file says it is twice as dense; here every pixel is one
+  // device pixel, or the painter would draw it at half its size.
+  picture.setDevicePixelRatio(1);
+  return picture;
 }
 
 void DeviceView::set_pen(const QImage& pen_1x, const QImage& pen_2x) {
@@ -133,6 +138,7 @@ void DeviceView::set_pen(const QImage& pen_1x, const QImage& pen_2x) {
   pen_ = pen.size() == size ? pen
                             : pen.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                                   .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  pen_.setDevicePixelRatio(1);  // one pixel, one device pixel, whatever file it came from
 }
 
 void DeviceView::make_still_references() {

@@ -211,6 +211,47 @@ class TestPadAtScale : public QObject {
             QStringLiteral("colour changes at even columns %1, at odd %2").arg(even).arg(odd)));
   }
 
+  // The pen resting on the last stroke's end after a play: on the screen where the box
+  // picture has it, and as large, in device pixels.
+  void pen_sits_where_the_box_picture_has_it() {
+    TAnimationPlayer* player = pad();
+    player->host().set_grey_base_on(false);
+    ink_alone(player);
+    player->show_pen = true;
+    player->start_playback();
+    for (int i = 0; i < 100000 && player->playing; ++i) player->play_tick();
+    QVERIFY(!player->playing);
+    // The pen is the only thing of its colours: wood and brass, not ink or paper.
+    const auto pen_bounds = [](const QImage& picture) {
+      QRect bounds;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+          const QRgb p = picture.pixel(x, y);
+          if (qRed(p) - qBlue(p) > 60) bounds |= QRect(x, y, 1, 1);
+        }
+      return bounds;
+    };
+    const QRect in_box = pen_bounds(player->control_picture);
+    QVERIFY(!in_box.isEmpty());
+    const QRect on_screen_bounds = pen_bounds(on_screen(player));
+    const QRectF expected(in_box.x() * scale(), in_box.y() * scale(), in_box.width() * scale(),
+                          in_box.height() * scale());
+    const double slack = 2 * scale();
+    QVERIFY2(std::abs(on_screen_bounds.left() - expected.left()) <= slack &&
+                 std::abs(on_screen_bounds.top() - expected.top()) <= slack &&
+                 std::abs(on_screen_bounds.right() + 1 - expected.right()) <= slack &&
+                 std::abs(on_screen_bounds.bottom() + 1 - expected.bottom()) <= slack,
+             qPrintable(QStringLiteral("the pen at %1,%2 %3x%4 on the screen, %5,%6 %7x%8 expected")
+                            .arg(on_screen_bounds.x())
+                            .arg(on_screen_bounds.y())
+                            .arg(on_screen_bounds.width())
+                            .arg(on_screen_bounds.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
+  }
+
   void a_click_selects_the_stroke_under_it() {
     TAnimationPlayer* player = pad();
     player->show_glyph = true;
