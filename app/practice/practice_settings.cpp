@@ -2,9 +2,6 @@
 
 #include "chardata/file_io.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace practice {
 
 namespace {
@@ -13,24 +10,19 @@ const QByteArray kKey = "leniency";
 
 LeniencyRead read_leniency(const QString& path) {
   LeniencyRead read;
-  if (!QFileInfo::exists(path)) return read;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    read.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+  const SettingLine line = read_setting_line(path, kKey);
+  if (!line.exists) return read;
+  if (!line.error.isEmpty()) {
+    read.error = line.error;
     return read;
   }
-  // The file is a line or two; anything much longer is not ours.
-  const QByteArray bytes = file.read(4096);
-  for (const QByteArray& line : bytes.split('\n')) {
-    const qsizetype equals = line.indexOf('=');
-    if (equals < 0 || line.left(equals).trimmed() != kKey) continue;
+  if (line.value) {
     bool ok = false;
-    const double value = line.mid(equals + 1).trimmed().toDouble(&ok);
+    const double value = line.value->toDouble(&ok);
     if (ok && value >= kSmallestLeniency && value <= kLargestLeniency) {
       read.leniency = value;
       return read;
     }
-    break;
   }
   read.error = QStringLiteral("%1: no \"leniency=\" line with a factor from %2 to %3")
                    .arg(path)

@@ -2,7 +2,6 @@
 
 #include "chardata/file_io.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <array>
 #include <utility>
@@ -22,24 +21,19 @@ constexpr std::array<std::pair<ReadingKind, const char*>, 4> kNames{{
 
 ReadingChoiceRead read_reading_choice(const QString& path) {
   ReadingChoiceRead read;
-  if (!QFileInfo::exists(path)) return read;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    read.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+  const SettingLine line = read_setting_line(path, kKey);
+  if (!line.exists) return read;
+  if (!line.error.isEmpty()) {
+    read.error = line.error;
     return read;
   }
-  // A line or two; anything much longer is not ours.
-  const QByteArray bytes = file.read(4096);
-  for (const QByteArray& line : bytes.split('\n')) {
-    const qsizetype equals = line.indexOf('=');
-    if (equals < 0 || line.left(equals).trimmed() != kKey) continue;
-    const QByteArray value = line.mid(equals + 1).trimmed().toLower();
+  if (line.value) {
+    const QByteArray value = line.value->toLower();
     for (const auto& [kind, name] : kNames)
       if (value == name) {
         read.kind = kind;
         return read;
       }
-    break;
   }
   read.error =
       QStringLiteral("%1: no \"reading=\" line with pinyin, zhuyin, jyutping or none").arg(path);

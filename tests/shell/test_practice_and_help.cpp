@@ -6,8 +6,8 @@
 #include "chardata/wrtfile.h"
 #include "export/practice_pdf.h"
 #include "export/worksheet_dialog.h"
-#include "settings/worksheet_settings.h"
 #include "platform/dialogs.h"
+#include "settings/worksheet_settings.h"
 #include "shell/mainwindow.h"
 #include "shell/sheet_characters.h"
 #include "test_files.h"
@@ -409,7 +409,9 @@ class PracticeAndHelpTest : public QObject {
     QTemporaryDir bin;
     const QString asked = bin.filePath(QStringLiteral("asked"));
     QVERIFY(write_file(bin.filePath(QStringLiteral("xdg-open")),
-                       QStringLiteral("#!/bin/sh\nsleep 0.5\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                       // Written aside and moved, so the test never reads it half written.
+                       QStringLiteral("#!/bin/sh\nsleep 0.5\nprintf '%s' \"$1\" > '%1.part'\n"
+                                      "mv '%1.part' '%1'\nexit %2\n")
                            .arg(asked)
                            .arg(exit_code)
                            .toUtf8()));
