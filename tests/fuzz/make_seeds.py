@@ -229,10 +229,24 @@ def readings_fixtures(folder):
             f.write(data)
 
 
+def worksheet_cfg_fixtures(folder):
+    """A worksheet settings file the fuzzer once found: a title of NUL bytes and a space,
+    which did not read back the same after a write. Kept as an input of the regression run;
+    written here because it is not text."""
+    title = b"\0" * 14 + b" " + b"\0" * 18 + b"\n"
+    data = (b"grid=mir=1\r\ntitle=\xe7\xac\xac\xe4\xb8\x89\xe8\xaa\xb2\r\nreading=\r\ncell_mm=18\r\n"
+            b"rows=3\r\ntraced=4\r\nmodel=1=\nheadcr=1\r\ntitle=" + title +
+            b"reading=zhuyin\r\r\npaper=l\xfe\xff\xff\xfcr\r\n")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "crash-title-of-nul-and-space"), "wb") as f:
+        f.write(data)
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--fixtures":
         recognizer_fixtures(os.path.join(sys.argv[2], "recognizer"))
         readings_fixtures(os.path.join(sys.argv[2], "readings"))
+        worksheet_cfg_fixtures(os.path.join(sys.argv[2], "worksheet_cfg"))
         return
     if len(sys.argv) != 4:
         sys.exit(__doc__)
