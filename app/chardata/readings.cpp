@@ -55,7 +55,9 @@ class EmptyReadings : public ReadingsTable {
 
 class FileReadings : public ReadingsTable {
  public:
-  FileReadings(QByteArray bytes, quint32 count) : bytes_(std::move(bytes)), count_(count) {}
+  // bytes may lie in a mapping of file, which then stays open as long as the table.
+  FileReadings(QByteArray bytes, quint32 count, std::shared_ptr<QFile> file = nullptr)
+      : file_(std::move(file)), bytes_(std::move(bytes)), count_(count) {}
 
   qsizetype count() const override { return count_; }
 
@@ -96,6 +98,7 @@ class FileReadings : public ReadingsTable {
   }
 
  private:
+  std::shared_ptr<QFile> file_;
   QByteArray bytes_;
   quint32 count_;
 };
@@ -150,20 +153,30 @@ std::shared_ptr<const ReadingsTable> ReadingsTable::open(const QString& program_
                                                          QString* error) {
   if (error) error->clear();
   const QString path = QDir(program_dir).filePath(QLatin1String(kReadingsFileName));
-  QFile file(path);
-  if (!file.exists()) return std::make_shared<EmptyReadings>();
-  if (file.size() > kMaxFileSize) {
+  auto file = std::make_shared<QFile>(path);
+  if (!file->exists()) return std::make_shared<EmptyReadings>();
+  if (file->size() > kMaxFileSize) {
     if (error) *error = QStringLiteral("%1: the file is too large").arg(path);
     return std::make_shared<EmptyReadings>();
   }
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+  if (!file->open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, file->errorString());
     return std::make_shared<EmptyReadings>();
   }
-  QString fault;
-  auto table = from_bytes(file.readAll(), &fault);
-  if (!fault.isEmpty() && error) *error = QStringLiteral("%1: %2").arg(path, fault);
-  return table;
+  // The file is read where it lies, mapped: at start-up that costs far fewer page faults
+  // than a copy of its 1.5 MB.
+  QByteArray bytes;
+  if (const uchar* mapped = file->size() > 0 ? file->map(0, file->size()) : nullptr)
+    bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file->size());
+  else
+    bytes = file->readAll();
+  quint32 count = 0;
+  const QString fault = check_bytes(bytes, &count);
+  if (!fault.isEmpty()) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, fault);
+    return std::make_shared<EmptyReadings>();
+  }
+  return std::make_shared<FileReadings>(std::move(bytes), count, std::move(file));
 }
 
 QByteArray encode_readings_file(std::vector<ReadingsEntry> entries) {
