@@ -1,5 +1,6 @@
 #include "setup/install_records.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace installer {
@@ -41,6 +42,24 @@ QString InstallRecords::reg_uninstall_info(const ProductProfile& profile,
   settings.endGroup();
   settings.sync();
   return write_error(settings);
+}
+
+QString InstallRecords::remove_records(const ProductProfile& profile) const {
+  {
+    QSettings settings(file_, QSettings::IniFormat);
+    settings.beginGroup(profile.settings_key);
+    for (const QString& name : settings.childKeys())
+      if (name.trimmed() == kInstallationPathValue) settings.remove(name);
+    settings.endGroup();
+    settings.remove(profile.uninstall_key);
+    settings.sync();
+    if (const QString error = write_error(settings); !error.isEmpty()) return error;
+    if (!settings.allKeys().isEmpty()) return {};
+  }
+  // Nothing else was kept there: the file goes as well.
+  if (QFile::exists(file_) && !QFile::remove(file_))
+    return QStringLiteral("錯誤: %1 cannot be removed.").arg(file_);
+  return {};
 }
 
 QString InstallRecords::extract_keyvalue(const QString& key_path, const QString& value_name) const {

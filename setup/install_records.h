@@ -26,6 +26,9 @@ class InstallRecords {
   // uninstall program).
   QString reg_uninstall_info(const ProductProfile& profile, const QString& install_folder,
                              const QString& display_name) const;
+  // Removes what addkey and reg_uninstall_info wrote for the profile (the file goes when
+  // nothing else is left in it). An error text naming the file, or empty.
+  QString remove_records(const ProductProfile& profile) const;
   // The value of key_path whose name, trimmed, equals value_name; empty when there is none.
   QString extract_keyvalue(const QString& key_path, const QString& value_name) const;
 

@@ -298,7 +298,7 @@ void TForm1::Button6Click() {
       with_slash(extract_keyvalue(env.profile.settings_key, kInstallationPathValue).trimmed());
   const bool ours = QDir::isAbsolutePath(folder) && folder.endsWith(env.profile.install_subfolder);
   if (ours && QFileInfo::exists(folder + kUninstallList)) {
-    const RemovalResult removal = remove_listed_files(folder);
+    const RemovalResult removal = remove_listed_files(folder, env.profile.install_subfolder);
     if (!removal.error.isEmpty()) {
       env.dialogs->error(removal.error, windowTitle());
       end_installer();
@@ -314,6 +314,11 @@ void TForm1::Button6Click() {
           QStringLiteral("錯誤: these files could not be deleted:\n") + removal.failed.join(u'\n'),
           windowTitle());
     delete_shortcuts();
+    // With the files gone, so are the records: a second removal finds nothing installed.
+    if (removal.list_removed)
+      if (const QString error = InstallRecords(env.settings_file).remove_records(env.profile);
+          !error.isEmpty())
+        env.dialogs->error(error, windowTitle());
     env.dialogs->message(get_lang_text(QStringLiteral("016")), windowTitle());
   } else {
     env.dialogs->message(get_lang_text(QStringLiteral("015")), windowTitle());

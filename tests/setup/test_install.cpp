@@ -313,12 +313,23 @@ void TestInstall::installAndRemoveTheBuiltPackage() {
 
   QCOMPARE(removal_dialogs.shown, QStringList({text("014"), text("016")}));
   QVERIFY(remover->ended);
+  // Nothing of the installation is left: not a file, not the list, not the folders it made
+  // (the destination the user chose stays), not the records.
   for (const QString& line : expected_lines) QVERIFY2(!QFileInfo::exists(line), qPrintable(line));
-  QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{installer::kUninstallList});
+  QVERIFY(!QFileInfo::exists(folder));
+  QVERIFY(!QFileInfo::exists(destination + "/mvtech"));
+  QVERIFY(QFileInfo(destination).isDir());
   QCOMPARE(home.shortcuts(), QStringList());
   QVERIFY(!QFileInfo::exists(home.applications + "mvtech"));
   QVERIFY(QFileInfo::exists(home.applications));
-  QCOMPARE(home.setting("pmarsh1.0/installation path"), folder);
+  QCOMPARE(home.setting("pmarsh1.0/installation path"), QString());
+  QCOMPARE(home.setting("Uninstall/scrivano/DisplayName"), QString());
+
+  // A second removal finds nothing installed and says so.
+  platform::ScriptedDialogs second_dialogs;
+  auto second = home.window(second_dialogs);
+  second->Button6Click();
+  QCOMPARE(second_dialogs.shown, QStringList({text("014"), text("015")}));
 }
 
 void TestInstall::answeringNoRemovesNothing() {
