@@ -114,7 +114,8 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
                                 const QString& program_dir);
   LoadResult load_writing_file(const QString& path, const QString& program_dir);
   QString save_strokes(const QString& name);
-  QString save_custom_character(const QString& name, const QString& folder);
+  QString save_custom_character(const QString& name, const QString& folder,
+                                QString* outlines_not_saved = nullptr);
   // Splits the strokes again (not while playing or dragging) and redraws.
   void rebuild_strokes();
 
@@ -170,7 +171,9 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
     double x = 0, y = 0;
     int point = -1;
   };
-  void player_mouse_down(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
+  // With Ctrl held, a press on a point of the selected stroke takes that point (reshaping).
+  void player_mouse_down(Qt::MouseButton button, Qt::MouseButtons held, int x, int y,
+                         Qt::KeyboardModifiers modifiers = {});
   void player_mouse_move(Qt::MouseButtons held, int x, int y);
   void player_mouse_up(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
   HitRecord find_stroke_at(int x, int y) const;

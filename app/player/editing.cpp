@@ -196,7 +196,7 @@ void TAnimationPlayer::drag_selected_point(int x, int y) {
 
 void TAnimationPlayer::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  player_mouse_down(event->button(), event->buttons(), at.x(), at.y());
+  player_mouse_down(event->button(), event->buttons(), at.x(), at.y(), event->modifiers());
 }
 
 void TAnimationPlayer::mouseMoveEvent(QMouseEvent* event) {
@@ -210,7 +210,7 @@ void TAnimationPlayer::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TAnimationPlayer::player_mouse_down(Qt::MouseButton button, Qt::MouseButtons held, int x,
-                                         int y) {
+                                         int y, Qt::KeyboardModifiers modifiers) {
   const CallGuard guard(*this);
   host().focus_pad();
   if (playing) return;
@@ -278,7 +278,11 @@ void TAnimationPlayer::player_mouse_down(Qt::MouseButton button, Qt::MouseButton
       return;
     }
     const Box bounds = selected_bounds();
-    const HitRecord point = hit_selected_point(x, y, kPointReach);
+    // The points lie on the ink: a drag that starts there moves the stroke, and only with
+    // Ctrl held does it take the point and reshape the stroke.
+    const HitRecord point = modifiers.testFlag(Qt::ControlModifier)
+                                ? hit_selected_point(x, y, kPointReach)
+                                : HitRecord{};
     if (point.stroke >= 0) {
       dragging_point = true;
       selected_stroke = point.stroke;

@@ -61,8 +61,9 @@ struct Rig {
   TAnimationPlayer* widget() { return player.get(); }
   const TObjList& stroke(int i) const { return player->stroke_list.strokes.at(std::size_t(i)); }
 
-  void press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(widget(), button, {}, at);
+  void press(QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mousePress(widget(), button, modifiers, at);
   }
   void release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseRelease(widget(), button, {}, at);
@@ -173,27 +174,33 @@ class EditingTest : public QObject {
     QTest::addColumn<bool>("dragging_point");
     QTest::addColumn<int>("dragged_point");
     QTest::addColumn<bool>("resizing");
+    QTest::addColumn<bool>("ctrl");  // Ctrl held: a point can be taken
 
     const TLines st{kS, kT};
     const QPoint s0(60, 70);
+    // The points lie on the ink: without Ctrl a press there is a press on the stroke.
     QTest::newRow("on its second point")
-        << st << s0 << QPoint(121, 149) << true << true << 1 << false;
+        << st << s0 << QPoint(121, 149) << true << false << -1 << false << false;
+    QTest::newRow("on its second point, Ctrl held")
+        << st << s0 << QPoint(121, 149) << true << true << 1 << false << true;
+    QTest::newRow("near no point, Ctrl held")
+        << st << s0 << QPoint(90, 80) << true << false << -1 << false << true;
     QTest::newRow("on the corner handle")
-        << st << s0 << QPoint(52, 57) << true << false << -1 << true;
+        << st << s0 << QPoint(52, 57) << true << false << -1 << true << false;
     QTest::newRow("on the handle's edge, inside the bounds")
-        << st << s0 << QPoint(55, 62) << true << false << -1 << false;
+        << st << s0 << QPoint(55, 62) << true << false << -1 << false << false;
     QTest::newRow("inside the bounds")
-        << st << s0 << QPoint(90, 80) << true << false << -1 << false;
+        << st << s0 << QPoint(90, 80) << true << false << -1 << false << false;
     QTest::newRow("on the bounds' edge")
-        << st << s0 << QPoint(130, 100) << false << false << -1 << false;
+        << st << s0 << QPoint(130, 100) << false << false << -1 << false << false;
     QTest::newRow("outside the bounds")
-        << st << s0 << QPoint(140, 100) << false << false << -1 << false;
+        << st << s0 << QPoint(140, 100) << false << false << -1 << false << false;
     // A flash marker's picture stands for the whole marker.
     const TLines sf{kS, flash_at(180, 100)};
     QTest::newRow("flash marker: on its picture")
-        << sf << QPoint(178, 102) << QPoint(176, 103) << true << false << -1 << false;
+        << sf << QPoint(178, 102) << QPoint(176, 103) << true << false << -1 << false << false;
     QTest::newRow("flash marker: on its point, outside its picture")
-        << sf << QPoint(178, 102) << QPoint(181, 99) << false << false << -1 << false;
+        << sf << QPoint(178, 102) << QPoint(181, 99) << false << false << -1 << false << false;
   }
   void press_on_the_selected_stroke() {
     QFETCH(TLines, strokes);
@@ -203,12 +210,13 @@ class EditingTest : public QObject {
     QFETCH(bool, dragging_point);
     QFETCH(int, dragged_point);
     QFETCH(bool, resizing);
+    QFETCH(bool, ctrl);
     Rig rig(strokes);
     TAnimationPlayer& p = *rig.player;
     rig.click(select_at);
     const int selected = p.selected_stroke;
     QVERIFY(selected >= 0);
-    rig.press(at);
+    rig.press(at, Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(p.selected_stroke, still_selected ? selected : -1);
     QCOMPARE(p.dragging_point, dragging_point);
     if (dragging_point) QCOMPARE(p.dragged_point, dragged_point);
@@ -364,27 +372,36 @@ class EditingTest : public QObject {
     QTest::addColumn<QPoint>("grab");
     QTest::addColumn<QList<QPoint>>("path");
     QTest::addColumn<TObjList>("moved");
+    QTest::addColumn<bool>("ctrl");
 
     QTest::newRow("inside the bounds: the whole stroke by the mouse's way")
-        << QPoint(90, 110) << QList<QPoint>{{97, 114}, {100, 120}} << line(70, 80, 130, 160);
+        << QPoint(90, 110) << QList<QPoint>{{97, 114}, {100, 120}} << line(70, 80, 130, 160)
+        << false;
     QTest::newRow("a move onto the left edge is skipped")
-        << QPoint(90, 110) << QList<QPoint>{{120, 110}, {0, 110}} << line(90, 70, 150, 150);
+        << QPoint(90, 110) << QList<QPoint>{{120, 110}, {0, 110}} << line(90, 70, 150, 150)
+        << false;
     QTest::newRow("a move onto the bottom edge is skipped")
-        << QPoint(90, 110) << QList<QPoint>{{95, 115}, {95, 200}} << line(65, 75, 125, 155);
-    QTest::newRow("on a point: the point to the mouse")
-        << QPoint(121, 151) << QList<QPoint>{{130, 157}, {133, 158}} << line(60, 70, 133, 158);
-    QTest::newRow("a point follows onto the edge")
-        << QPoint(60, 70) << QList<QPoint>{{0, 70}} << line(0, 70, 120, 150);
+        << QPoint(90, 110) << QList<QPoint>{{95, 115}, {95, 200}} << line(65, 75, 125, 155)
+        << false;
+    QTest::newRow("on a point: the whole stroke")
+        << QPoint(121, 151) << QList<QPoint>{{130, 157}, {133, 158}} << line(72, 77, 132, 157)
+        << false;
+    QTest::newRow("on a point with Ctrl: the point to the mouse")
+        << QPoint(121, 151) << QList<QPoint>{{130, 157}, {133, 158}} << line(60, 70, 133, 158)
+        << true;
+    QTest::newRow("a point with Ctrl follows onto the edge")
+        << QPoint(60, 70) << QList<QPoint>{{0, 70}} << line(0, 70, 120, 150) << true;
   }
   void dragging_moves_the_stroke() {
     QFETCH(QPoint, grab);
     QFETCH(QList<QPoint>, path);
     QFETCH(TObjList, moved);
+    QFETCH(bool, ctrl);
     Rig rig({kS, kT});
     TAnimationPlayer& p = *rig.player;
     rig.click(QPoint(60, 70));
     QCOMPARE(p.selected_stroke, 0);
-    rig.press(grab);
+    rig.press(grab, Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     for (const QPoint& at : path) rig.drag_to(at);
     QVERIFY(p.dragging);
     rig.release(path.back());
@@ -626,10 +643,10 @@ class EditingTest : public QObject {
     QTest::newRow("picked on its second run, dragged by its body")
         << QPoint(120, 150) << QPoint(75, 130) << QPoint(85, 135)
         << QList<QPointF>{{70, 75}, {100, 105}, {100, 105}, {130, 155}};
-    QTest::newRow("the point where the runs meet: both ends follow")
+    QTest::newRow("the point where the runs meet, Ctrl held: both ends follow")
         << QPoint(60, 70) << QPoint(90, 100) << QPoint(95, 110)
         << QList<QPointF>{{60, 70}, {95, 110}, {95, 110}, {120, 150}};
-    QTest::newRow("another point: only that one")
+    QTest::newRow("another point, Ctrl held: only that one")
         << QPoint(60, 70) << QPoint(120, 150) << QPoint(125, 140)
         << QList<QPointF>{{60, 70}, {90, 100}, {90, 100}, {125, 140}};
     // The handle of the bounds of both runs; the bottom-right corner of the bounds (their
@@ -649,7 +666,10 @@ class EditingTest : public QObject {
     rig.click(pick);
     QVERIFY(p.selected_runs().contains(0) && p.selected_runs().contains(1));
     QVERIFY(!p.selected_runs().contains(2));
-    rig.press(grab);
+    rig.press(grab, Qt::LeftButton,
+              QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("Ctrl"))
+                  ? Qt::ControlModifier
+                  : Qt::NoModifier);
     rig.drag_to(drop);
     rig.release(drop);
     for (int run = 0; run < 2; ++run) {
