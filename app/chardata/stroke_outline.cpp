@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 #include <QTransform>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -45,6 +46,10 @@ void append_point(QByteArray& out, QPointF p) {
 }
 
 }  // namespace
+
+QString counted(qsizetype count, const char* one, const char* several) {
+  return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : several));
+}
 
 std::optional<QPainterPath> parse_outline_path(const QString& path, QString* error) {
   const std::string text = path.toStdString();
@@ -168,8 +173,9 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
     return fail(1,
                 QStringLiteral("the number of runs is missing or beyond %1").arg(kMaxOutlineRuns));
   if (lines.size() - 1 != runs)
-    return fail(int(lines.size()),
-                QStringLiteral("%1 outlines for %2 runs").arg(lines.size() - 1).arg(runs));
+    return fail(int(lines.size()), QStringLiteral("%1 for %2")
+                                       .arg(counted(lines.size() - 1, "outline", "outlines"),
+                                            counted(runs, "run", "runs")));
   result.runs.reserve(std::size_t(runs));
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArray line = lines[i].trimmed();
@@ -316,14 +322,67 @@ std::optional<QByteArray> read_outline_file(const QString& path, QString* error)
   return file.readAll();
 }
 
+int outline_off_its_run(const TObjList& points, const RunOutlines& runs, double scale) {
+  // How far a vertex may lie outside its outline, and the outline beyond its vertices, in
+  // pixels of the 200-pixel box: a median runs inside its stroke's ink, and the ink reaches
+  // past the median's ends by about a stroke's width.
+  constexpr double kVertexOutside = 6;
+  constexpr double kOutlineBeyond = 40;
+  if (!(scale > 0)) scale = 1;
+  std::size_t run = 0;
+  double left = 0, top = 0, right = 0, bottom = 0;  // the run's vertices
+  int checked = 0, outside = 0;
+  // Whether the run just ended has an outline that does not fit it.
+  auto run_is_off = [&] {
+    if (run >= runs.size() || runs[run].isEmpty() || checked == 0) return false;
+    const QRectF reach(QPointF(left - kOutlineBeyond, top - kOutlineBeyond),
+                       QPointF(right + kOutlineBeyond, bottom + kOutlineBeyond));
+    // Most vertices on the ink, and no ink far from every vertex.
+    return 2 * outside > checked || !reach.contains(runs[run].boundingRect());
+  };
+  for (const TStrokePoint& p : points) {
+    if (p.is_stroke_end()) {
+      if (run_is_off()) return int(run) + 1;
+      ++run;
+      checked = outside = 0;
+      continue;
+    }
+    // Line vertices only: curve control points and fill seeds may lie off the ink.
+    if ((p.kind != kLine && p.kind != kPlain) || run >= runs.size() || runs[run].isEmpty())
+      continue;
+    const QPointF at(p.x / scale, p.y / scale);
+    if (checked++ == 0) {
+      left = right = at.x();
+      top = bottom = at.y();
+    }
+    left = std::min(left, at.x());
+    right = std::max(right, at.x());
+    top = std::min(top, at.y());
+    bottom = std::max(bottom, at.y());
+    const QPainterPath& outline = runs[run];
+    const QRectF around(at.x() - kVertexOutside, at.y() - kVertexOutside, 2 * kVertexOutside,
+                        2 * kVertexOutside);
+    if (!outline.contains(at) && !outline.intersects(around)) ++outside;
+  }
+  return run_is_off() ? int(run) + 1 : 0;
+}
+
 QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
                             double scale, std::vector<QPainterPath>& store) {
   const OutlineFileRead read = parse_outline_file(text, name);
   if (!read.ok()) return read.error;
-  if (!attach_outlines(points, read.runs, scale, store))
-    return QStringLiteral("%1: %2 outlines for %3 strokes")
+  if (count_runs(points) != int(read.runs.size()))
+    return QStringLiteral("%1: %2 for %3")
+        .arg(name, counted(qsizetype(read.runs.size()), "outline", "outlines"),
+             counted(count_runs(points), "stroke", "strokes"));
+  // The right count is not enough: another character's outlines are damage too.
+  if (const int run = outline_off_its_run(points, read.runs, scale))
+    return QStringLiteral(
+               "%1, line %2: the outline does not lie along stroke %3 (the outlines "
+               "of another character?)")
         .arg(name)
-        .arg(read.runs.size())
-        .arg(count_runs(points));
+        .arg(run + 1)
+        .arg(run);
+  attach_outlines(points, read.runs, scale, store);
   return {};
 }

@@ -62,6 +62,14 @@ std::optional<QByteArray> read_outline_file(const QString& path, QString* error)
 QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
                             double scale, std::vector<QPainterPath>& store);
 
+// The first run (counted from 1) whose outline does not lie along the run's line vertices
+// (points scaled by `scale`, outlines not yet): most vertices off the ink, or ink far from
+// every vertex. 0 when every outline fits its run.
+int outline_off_its_run(const TObjList& points, const RunOutlines& runs, double scale);
+
+// "1 outline", "3 outlines": a count with its noun for the reasons given in English.
+QString counted(qsizetype count, const char* one, const char* several);
+
 // How many runs a point list has: one per stroke end, and one more for points after the
 // last stroke end.
 int count_runs(const TObjList& points);

@@ -339,7 +339,30 @@ QString save_strokes(PlayerCharacter& player, const QString& name) {
   return write_wrt_file(name, player.work_folder, player.stroke_list.strokes, WrtWrite::kWorkFile);
 }
 
-QString save_custom_character(PlayerCharacter& player, const QString& name, const QString& folder) {
+namespace {
+
+// Why the outline file beside a writing file cannot be used with it (unreadable, cut short,
+// a folder in its place, another character's outlines, or a writing file that cannot be
+// read whole to check it against); empty when there is none or it fits.
+QString unusable_outline_file(const QString& wrt_path, const QString& outline_path) {
+  const QFileInfo outline(outline_path);
+  if (!outline.exists() && !outline.isSymLink()) return {};
+  QString error;
+  const std::optional<QByteArray> text = read_outline_file(outline_path, &error);
+  if (!text) return error.isEmpty() ? outline_path : error;
+  const WrtReadResult strokes = read_wrt_list(wrt_path);
+  if (!strokes.ok() || strokes.points.empty())
+    return QStringLiteral("%1: its writing file %2 cannot be read whole to check it")
+        .arg(outline_path, wrt_path);
+  TObjList points = strokes.points;
+  std::vector<QPainterPath> store;
+  return attach_outline_text(*text, outline_path, points, 1.0, store);
+}
+
+}  // namespace
+
+QString save_custom_character(PlayerCharacter& player, const QString& name, const QString& folder,
+                              QString* outlines_not_saved) {
   player.save_folder = folder;
   if (!ensure_folder(folder))
     return QStringLiteral("rewrite failed: cannot create the folder %1").arg(folder);
@@ -350,21 +373,32 @@ QString save_custom_character(PlayerCharacter& player, const QString& name, cons
     p.x /= player.zoom;
     p.y /= player.zoom;
   }
+  const QString wrt_path = join_path(folder, name + QStringLiteral(".wrt"));
+  const QString outline_path = join_path(folder, name + QStringLiteral(".otl"));
+  // A user's outline file that did not go with the strokes it was saved with could not be
+  // loaded either: it is the user's to mend, never removed or overwritten here. It is judged
+  // before the writing file changes. The work folder's files are the program's own.
+  const QString keep_reason = QDir(folder) == QDir(player.work_folder)
+                                  ? QString()
+                                  : unusable_outline_file(wrt_path, outline_path);
   const QString error = write_wrt_file(name, folder, TLines{unscaled});
   if (!error.isEmpty()) return error;
+  auto outlines_failed = [&](const QString& reason) {
+    if (outlines_not_saved) *outlines_not_saved = reason;
+    return QString();
+  };
+  if (!keep_reason.isEmpty()) return outlines_failed(keep_reason);
   // The outlines follow the writing file: an old outline file must never describe the new
-  // strokes, so it goes first when there is nothing to replace it.
-  const QString outline_path = join_path(folder, name + QStringLiteral(".otl"));
+  // strokes, so it goes when there is nothing to replace it.
   const RunOutlines runs =
       outlines_of_runs(unscaled, player.outlines, player.zoom > 0 ? 1 / player.zoom : 1);
   if (runs.empty()) {
     if (QFileInfo::exists(outline_path) && !QFile::remove(outline_path))
-      return QStringLiteral("rewrite failed: cannot remove %1").arg(outline_path);
+      return outlines_failed(QStringLiteral("%1: cannot be removed").arg(outline_path));
     return {};
   }
   const QString outline_error = write_file_when_complete(outline_path, outline_file_text(runs));
-  return outline_error.isEmpty() ? outline_error
-                                 : QStringLiteral("rewrite failed: ") + outline_error;
+  return outline_error.isEmpty() ? QString() : outlines_failed(outline_error);
 }
 
 std::optional<DefSettings> parse_def_record(const QByteArray& bytes, QString* error) {
@@ -488,6 +522,13 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
     result.file_found = true;
     WrtReadResult read = read_wrt_device(file, path);
     file.close();
+    // A file read in part (cut at the records' bound, or a damaged line) ends mid-stroke:
+    // the stroke is closed here, within the bound, so that the work files written from these
+    // records are read back whole (the error is told once, now).
+    if (!read.ok() && !read.points.empty() && !read.points.back().is_stroke_end()) {
+      if (read.points.size() >= kMaxWrtRecords) read.points.resize(kMaxWrtRecords - 1);
+      read.points.push_back(TStrokePoint::stroke_end());
+    }
     player.raw_points = std::move(read.points);
     player.outlines.clear();
     result.error = read.error;
@@ -539,8 +580,8 @@ bool delete_from_custom_db(const QString& name, const QString& folder) {
 }
 
 namespace {
-QString hex_name(char16_t unit) {
-  return QStringLiteral("%1").arg(int(unit), 4, 16, QLatin1Char('0')).toUpper();
+QString hex_name(char32_t code_point) {
+  return QStringLiteral("%1").arg(uint(code_point), 4, 16, QLatin1Char('0')).toUpper();
 }
 constexpr char16_t kZhe = 0x7740;  // 着, shown as the database entry "001"
 }  // namespace
@@ -552,7 +593,9 @@ QString custom_character_name(const QString& character) {
   // "002" and "003" are named as the entries, which no four-digit name can be.
   if (character == QLatin1String("001")) return hex_name(kZhe);
   if (character == QLatin1String("002") || character == QLatin1String("003")) return character;
-  return hex_name(character.at(0).unicode());
+  // A character beyond the BMP is named by its code point (five or six digits), never by
+  // a lone surrogate that other characters share.
+  return hex_name(character.toUcs4().value(0));
 }
 
 bool adopt_old_custom_file(const QString& folder, const QString& character) {

@@ -57,7 +57,12 @@ QString save_strokes(PlayerCharacter& player, const QString& name);
 // The player's strokes in unscaled coordinates (divided by zoom) to folder + name + ".wrt",
 // and their outlines to folder + name + ".otl" (an outline file left from an earlier save
 // goes when no stroke has one). Nothing is written when the player has no strokes.
-QString save_custom_character(PlayerCharacter& player, const QString& name, const QString& folder);
+// The error when the strokes were not saved. When they were but their outlines were not,
+// *outlines_not_saved (if given) gets the reason: an outline file there that does not go
+// with the writing file it is replacing (unreadable, cut short, a folder, another
+// character's) is left as it is, outside the work folder.
+QString save_custom_character(PlayerCharacter& player, const QString& name, const QString& folder,
+                              QString* outlines_not_saved = nullptr);
 
 // The settings file record (264 bytes).
 struct DefSettings {

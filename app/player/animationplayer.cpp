@@ -142,8 +142,9 @@ QString TAnimationPlayer::save_strokes(const QString& name) {
   return ::save_strokes(*this, name);
 }
 
-QString TAnimationPlayer::save_custom_character(const QString& name, const QString& folder) {
-  return ::save_custom_character(*this, name, folder);
+QString TAnimationPlayer::save_custom_character(const QString& name, const QString& folder,
+                                                QString* outlines_not_saved) {
+  return ::save_custom_character(*this, name, folder, outlines_not_saved);
 }
 
 void TAnimationPlayer::rebuild_strokes() {

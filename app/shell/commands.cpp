@@ -257,13 +257,24 @@ void TForm1::N17Click() {
 
 bool TForm1::store_custom_character() {
   if (!pad_player) return false;
-  const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
+  QString outlines_kept;
+  const QString error =
+      pad_player->save_custom_character(custom_name(), udefined_dir, &outlines_kept);
   if (!error.isEmpty()) {
     show_error(error);
     return false;
   }
   strokes_modified = false;
+  if (!outlines_kept.isEmpty()) show_error(outlines_not_saved_text(outlines_kept));
   return true;
+}
+
+QString TForm1::outlines_not_saved_text(const QString& reason) const {
+  return lang_text_or(QStringLiteral("1046"),
+                      QStringLiteral("The strokes of your character have been saved, but not "
+                                     "their outlines: the outline file is left as it is, and "
+                                     "the strokes are drawn with the pen.")) +
+         QLatin1Char('\n') + reason;
 }
 
 void TForm1::N19Click() {

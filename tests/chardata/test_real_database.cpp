@@ -3,6 +3,7 @@
 // lookups through the player's own reading code, and the numbered entries.
 
 #include "chardata/linelist.h"
+#include "chardata/stroke_outline.h"
 #include "chardata/strokedb.h"
 #include "chardata/wrtfile.h"
 #include "platform/codepage.h"
@@ -338,6 +339,44 @@ class TestRealDatabase : public QObject {
                    at.constData());
         }
       }
+    }
+  }
+
+  // Every outline of both databases lies along its own stroke's points: the check that
+  // refuses another character's outlines never refuses a character's own.
+  void everyOutlineFitsItsStrokes() {
+    for (const QString name : {QStringLiteral("strokes"), QStringLiteral("tstrokes")}) {
+      QString error;
+      const std::vector<StoredEntry> outlines =
+          read_whole_database(archive_path(name + QStringLiteral("-outlines")),
+                              index_path(name + QStringLiteral("-outlines")), &error);
+      QVERIFY2(error.isEmpty(), qPrintable(name + QStringLiteral(" outlines: ") + error));
+      const std::vector<StoredEntry>& strokes = name == QLatin1String("strokes") ? all_ : trad_;
+      // The outlines are kept in the order of the characters (the numbered entries have none).
+      QCOMPARE(outlines.size() + kNumberedCount, strokes.size());
+      int checked = 0;
+      for (std::size_t k = 0; k < outlines.size(); ++k) {
+        const StoredEntry& entry = strokes[k];
+        QCOMPARE(outlines[k].record.key_simp, entry.record.key_simp);
+        QCOMPARE(outlines[k].record.key_trad, entry.record.key_trad);
+        const WrtReadResult read = parse_wrt_text(entry.text, name);
+        QVERIFY(read.ok());
+        for (const double zoom : {1.0, 2.5}) {
+          TObjList points = read.points;
+          for (TStrokePoint& p : points) {
+            if (p.is_stroke_end()) continue;
+            p.x *= zoom;
+            p.y *= zoom;
+          }
+          std::vector<QPainterPath> store;
+          const QString why = attach_outline_text(
+              outlines[k].text, name + QStringLiteral(" entry ") + QString::number(k), points, zoom,
+              store);
+          QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+        ++checked;
+      }
+      QVERIFY2(checked + kNumberedCount >= int(strokes.size()), qPrintable(name));
     }
   }
 

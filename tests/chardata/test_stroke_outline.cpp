@@ -78,9 +78,9 @@ void TestStrokeOutline::outlineFiles_data() {
   QTest::newRow("another file") << QByteArray("0\t0\t1\t0\t0\t0\t2\t0\r\n") << -1
                                 << "line 1: not an outline file";
   QTest::newRow("cut short") << QByteArray("vemo-outlines 1 3\r\nM 1 1 L 5 1 Z\r\n") << -1
-                             << "1 outlines for 3 runs";
+                             << "1 outline for 3 runs";
   QTest::newRow("a run too many") << QByteArray("vemo-outlines 1 1\r\nM 1 1 L 2 2 Z\r\n\r\n") << -1
-                                  << "2 outlines for 1 runs";
+                                  << "2 outlines for 1 run";
   QTest::newRow("run count not a number")
       << QByteArray("vemo-outlines 1 x\r\n") << -1 << "line 1: the number of runs";
   QTest::newRow("run count beyond the bound")

@@ -6,7 +6,9 @@
 #include "chardata/wrtfile.h"
 #include "player/animationplayer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "stroke_points.h"
 
@@ -229,8 +231,8 @@ void TestOutlineStrokes::reshapedStrokeFallsBackToThePen() {
   TAnimationPlayer& p = *rig.player;
   QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(40, 100));  // on its first vertex
   QCOMPARE(p.selected_stroke, 0);
-  // Dragging the end vertex reshapes the stroke: the pen draws it from now on.
-  QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(160, 100));
+  // Dragging the end vertex with Ctrl held reshapes the stroke: the pen draws it from now on.
+  QTest::mousePress(&p, Qt::LeftButton, Qt::ControlModifier, QPoint(160, 100));
   QTest::mouseMove(&p, QPoint(160, 130));
   QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(160, 130));
   QCOMPARE(p.stroke_list.strokes[0][1].y, 130.0);
@@ -245,16 +247,31 @@ void TestOutlineStrokes::reshapedStrokeFallsBackToThePen() {
 }
 
 void TestOutlineStrokes::outlineFilesBesideTheWritingFile_data() {
+  // The outline file as bytes; "folder" puts a folder in its place, and "mode 000" the whole
+  // file without read access.
   QTest::addColumn<QByteArray>("outline_file");  // empty: none beside the writing file
   QTest::addColumn<QString>("error_part");       // empty: no message
   QTest::addColumn<bool>("outlined");            // the first stroke has its outline
 
+  const QByteArray whole = outline_file_text({bar_outline(), QPainterPath()});
   QTest::newRow("none: the pen draws") << QByteArray() << QString() << false;
-  QTest::newRow("whole") << outline_file_text({bar_outline(), QPainterPath()}) << QString() << true;
+  QTest::newRow("whole") << whole << QString() << true;
   QTest::newRow("damaged") << QByteArray("vemo-outlines 1 2\r\nM 36 92 L oops\r\n\r\n")
                            << "6C38.otl, line 2" << false;
+  QTest::newRow("cut short") << whole.left(whole.size() / 2) << "6C38.otl, line" << false;
+  QTest::newRow("unreadable") << QByteArray("mode 000") << "6C38.otl" << false;
+  QTest::newRow("a folder in its place") << QByteArray("folder") << "6C38.otl" << false;
   QTest::newRow("for other strokes")
-      << outline_file_text({bar_outline()}) << "1 outlines for 2 strokes" << false;
+      << outline_file_text({bar_outline()}) << "1 outline for 2 strokes" << false;
+  // The right count, but another character's shapes: refused like damage.
+  QTest::newRow("another character's")
+      << QByteArray(
+             "vemo-outlines 1 2\r\nM 10 10 L 30 10 L 30 60 L 10 60 Z\r\n"
+             "M 150 150 L 190 150 L 190 190 L 150 190 Z\r\n")
+      << "does not lie along stroke 1" << false;
+  QTest::newRow("a block round the stroke")
+      << QByteArray("vemo-outlines 1 2\r\nM 0 0 L 200 0 L 200 200 L 0 200 Z\r\n\r\n")
+      << "does not lie along stroke 1" << false;
   QTest::newRow("not an outline file")
       << QByteArray("\x89PNG\r\n") << "line 1: not an outline" << false;
 }
@@ -264,15 +281,28 @@ void TestOutlineStrokes::outlineFilesBesideTheWritingFile() {
   QFETCH(QString, error_part);
   QFETCH(bool, outlined);
   Rig rig;
+  // The user's folder, not the work folder.
+  const QString folder = rig.dir.filePath(QStringLiteral("udefined"));
+  QVERIFY(QDir().mkpath(folder));
   TLines strokes{bar_stroke(), pen_stroke()};
-  QCOMPARE(write_wrt_file(QStringLiteral("6C38"), rig.dir.path(), strokes), QString());
-  if (!outline_file.isEmpty()) {
-    QFile file(rig.dir.filePath(QStringLiteral("6C38.otl")));
+  QCOMPARE(write_wrt_file(QStringLiteral("6C38"), folder, strokes), QString());
+  const QString outline_path = folder + QStringLiteral("/6C38.otl");
+  QByteArray bytes = outline_file;
+  if (outline_file == "folder") {
+    QVERIFY(QDir().mkpath(outline_path));
+  } else if (!outline_file.isEmpty()) {
+    if (outline_file == "mode 000") bytes = outline_file_text({bar_outline(), QPainterPath()});
+    QFile file(outline_path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(outline_file);
+    file.write(bytes);
+    file.close();
+    if (outline_file == "mode 000") {
+      QVERIFY(file.setPermissions({}));
+      if (file.open(QIODevice::ReadOnly)) QSKIP("this user reads files of mode 000 (root)");
+    }
   }
   const LoadResult result =
-      rig.player->load_writing_file(rig.dir.filePath(QStringLiteral("6C38.wrt")), VEMO_PROGRAM_DIR);
+      rig.player->load_writing_file(folder + QStringLiteral("/6C38.wrt"), VEMO_PROGRAM_DIR);
   rig.player->rebuild_strokes();
   QCOMPARE(result.error, QString());
   if (error_part.isEmpty()) {
@@ -290,6 +320,36 @@ void TestOutlineStrokes::outlineFilesBesideTheWritingFile() {
   QCOMPARE(qGray(rig.player->control_picture.pixel(100, 100)), 0);
   // The outline's pointed end reaches beyond the pen's round end.
   QCOMPARE(qGray(rig.player->control_picture.pixel(166, 100)) < 128, outlined);
+
+  // Saved again (moved a little): the strokes are written; an outline file that could not
+  // be used stays exactly as it was, and the reason says so.
+  rig.player->stroke_list.strokes[1][0].x += 4;
+  QString outlines_not_saved;
+  QCOMPARE(rig.player->save_custom_character(QStringLiteral("6C38"), folder, &outlines_not_saved),
+           QString());
+  const WrtReadResult saved = read_wrt_list(folder + QStringLiteral("/6C38.wrt"));
+  QVERIFY(saved.ok());
+  QCOMPARE(saved.points.at(3).x, 64.0);
+  if (outline_file.isEmpty()) {
+    QCOMPARE(outlines_not_saved, QString());
+    QVERIFY(!QFileInfo::exists(outline_path));
+  } else if (error_part.isEmpty()) {
+    QCOMPARE(outlines_not_saved, QString());
+    QFile file(outline_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), outline_file_text({bar_outline(), QPainterPath()}));
+  } else {
+    QVERIFY2(outlines_not_saved.contains(QStringLiteral("6C38.otl")),
+             qPrintable(outlines_not_saved));
+    if (outline_file == "folder") {
+      QVERIFY(QFileInfo(outline_path).isDir());
+    } else {
+      QFile file(outline_path);
+      if (outline_file == "mode 000") QVERIFY(file.setPermissions(QFile::ReadOwner));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), bytes);
+    }
+  }
 }
 
 QTEST_MAIN(TestOutlineStrokes)
