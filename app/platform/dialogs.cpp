@@ -23,6 +23,23 @@ bool QtDialogs::question(const QString& text, const QString& caption) {
          QMessageBox::Yes;
 }
 
+Choice QtDialogs::question_with_cancel(const QString& text, const QString& caption) {
+  const ModalScope open;
+  QMessageBox box(QMessageBox::Question, caption, text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
+  box.setDefaultButton(QMessageBox::Yes);
+  // Escape and the title bar's close button: nothing is decided.
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Choice::yes;
+    case QMessageBox::No:
+      return Choice::no;
+    default:
+      return Choice::cancel;
+  }
+}
+
 std::optional<QString> QtDialogs::save_file_name(const QString& title, const QString& folder,
                                                  const QString& filter) {
   const ModalScope open;

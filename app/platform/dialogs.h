@@ -17,6 +17,9 @@ class QWidget;
 
 namespace platform {
 
+// The answer to a question that offers Cancel besides Yes and No.
+enum class Choice { yes, no, cancel };
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -26,6 +29,9 @@ class Dialogs {
   virtual void error(const QString& text, const QString& caption = {}) = 0;
   // A Yes/No question; true for Yes.
   virtual bool question(const QString& text, const QString& caption = {}) = 0;
+  // A Yes/No/Cancel question, for where No loses something: Escape and the box's close
+  // button answer Cancel.
+  virtual Choice question_with_cancel(const QString& text, const QString& caption = {}) = 0;
   // A file name to save to, or nothing when cancelled. folder may end in a proposed file
   // name, which the dialog offers.
   virtual std::optional<QString> save_file_name(const QString& title, const QString& folder,
@@ -43,6 +49,7 @@ class QtDialogs : public Dialogs {
   void message(const QString& text, const QString& caption) override;
   void error(const QString& text, const QString& caption) override;
   bool question(const QString& text, const QString& caption) override;
+  Choice question_with_cancel(const QString& text, const QString& caption) override;
   std::optional<QString> save_file_name(const QString& title, const QString& folder,
                                         const QString& filter) override;
   std::optional<QColor> colour(const QColor& initial) override;
@@ -69,6 +76,9 @@ class CaptionedDialogs : public Dialogs {
   bool question(const QString& text, const QString& caption = {}) override {
     return target_->question(text, captioned(caption));
   }
+  Choice question_with_cancel(const QString& text, const QString& caption = {}) override {
+    return target_->question_with_cancel(text, captioned(caption));
+  }
   std::optional<QString> save_file_name(const QString& title, const QString& folder,
                                         const QString& filter) override {
     return target_->save_file_name(title, folder, filter);
@@ -90,9 +100,16 @@ class CaptionedDialogs : public Dialogs {
 // Records what was shown and answers from queues (Yes, cancel when a queue is empty).
 class ScriptedDialogs : public Dialogs {
  public:
+  // An answer to either kind of question: true is Yes, false No; Choice::cancel answers a
+  // Yes/No question No.
+  struct Answer {
+    Answer(bool yes) : choice(yes ? Choice::yes : Choice::no) {}  // NOLINT: true and false
+    Answer(Choice c) : choice(c) {}                               // NOLINT
+    Choice choice;
+  };
   QStringList shown;     // every text shown or asked, in order
   QStringList captions;  // the caption of each box of `shown` (folder and file titles too)
-  std::deque<bool> answers;
+  std::deque<Answer> answers;
   std::deque<QString> file_names;  // an empty name cancels
   QStringList save_places;         // the folder (or proposed file) each save dialog offered
   std::deque<std::optional<QColor>> colours;
@@ -116,7 +133,13 @@ class ScriptedDialogs : public Dialogs {
     const ModalScope open;
     note(text, caption);
     run_while_open();
-    return take(answers, true);
+    return take(answers, Answer(true)).choice == Choice::yes;
+  }
+  Choice question_with_cancel(const QString& text, const QString& caption) override {
+    const ModalScope open;
+    note(text, caption);
+    run_while_open();
+    return take(answers, Answer(true)).choice;
   }
   std::optional<QString> save_file_name(const QString& title, const QString& folder,
                                         const QString&) override {

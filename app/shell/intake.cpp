@@ -43,10 +43,11 @@ constexpr char16_t kZhe = 0x7740;  // 着: kept in the database as "001"
 QString first_character(const QString& text) {
   const QString trimmed = unicode_trim(text);
   if (is_special_entry(trimmed)) return trimmed;
-  for (QChar unit : trimmed) {
-    if (is_blank_unit(unit)) continue;
-    if (unit.unicode() == kZhe) return QStringLiteral("001");
-    return QString(unit);
+  // Code points, not UTF-16 units: a character beyond the BMP is taken whole.
+  for (const char32_t c : trimmed.toUcs4()) {
+    if (c < 0x10000 && is_blank_unit(QChar(char16_t(c)))) continue;
+    if (c == kZhe) return QStringLiteral("001");
+    return QString::fromUcs4(&c, 1);
   }
   return QString();
 }
@@ -57,9 +58,13 @@ int key_code_page(int encoding_mode) {
 
 QStringList distinct_chinese_characters(const QString& text) {
   QStringList characters;
-  for (QChar unit : text) {
-    if (unit.script() != QChar::Script_Han || unit.category() != QChar::Letter_Other) continue;
-    const QString c(unit);
+  // Code points, not UTF-16 units: 𠀁 and 𪚥 are Han characters too (and are then left out
+  // by name when the database lacks them).
+  for (const char32_t code_point : text.toUcs4()) {
+    if (QChar::script(code_point) != QChar::Script_Han ||
+        QChar::category(code_point) != QChar::Letter_Other)
+      continue;
+    const QString c = QString::fromUcs4(&code_point, 1);
     if (!characters.contains(c)) characters << c;
   }
   return characters;

@@ -227,9 +227,9 @@ void TForm1::FormCreate() {
     dialogs().message(get_lang_text(QStringLiteral("1009")), get_lang_text(QStringLiteral("1013")));
     startup_failed = true;
     end_requested = true;
-  } else {
-    QDir::setCurrent(program_dir);
   }
+  // The working folder stays the caller's: every file is named by its full path, so that a
+  // relative path on the command line means the folder it was typed in.
 
   // 19. The output folder.
   read_output_dir();
@@ -265,7 +265,6 @@ void TForm1::FormCreate() {
   pad_height = 200;
 
   // 27. The text list must be there and hold a real first line.
-  if (QFileInfo(program_dir).isDir()) QDir::setCurrent(program_dir);
   {
     const QString name = QStringLiteral("textlist.txt");
     QFile textlist(program_dir + name);

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,7 +23,6 @@ void TForm1::TextCopyDetected(const QString& text) {
   show_recent = false;
   if (!intake_enabled) return;
 
-  QDir::setCurrent(program_dir);
   if (pad_player) pad_player->show();
 
   // An unreadable index is reported once, not once for every encoding tried.
@@ -103,15 +101,29 @@ void TForm1::intake_after_dialogs() {
 
 bool TForm1::ask_to_save_strokes() {
   if (!strokes_modified) return true;
-  if (!dialogs().question(get_lang_text(QStringLiteral("1001")))) return true;
+  // Yes saves, No lets the edits go; Cancel (also Escape and the box's close button) keeps
+  // them and what was about to replace them does not happen.
+  switch (dialogs().question_with_cancel(get_lang_text(QStringLiteral("1001")))) {
+    case platform::Choice::cancel:
+      return false;
+    case platform::Choice::no:
+      return true;
+    case platform::Choice::yes:
+      break;
+  }
   if (!pad_player) return true;
-  const QString error = pad_player->save_custom_character(custom_name(), udefined_dir);
+  QString outlines_kept;
+  const QString error =
+      pad_player->save_custom_character(custom_name(), udefined_dir, &outlines_kept);
   if (!error.isEmpty()) {
     dialogs().error(error);
     return false;
   }
   strokes_modified = false;
-  dialogs().message(get_lang_text(QStringLiteral("1002")));
+  if (!outlines_kept.isEmpty())
+    dialogs().error(outlines_not_saved_text(outlines_kept));
+  else
+    dialogs().message(get_lang_text(QStringLiteral("1002")));
   return true;
 }
 

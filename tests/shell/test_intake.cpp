@@ -170,7 +170,7 @@ class TestIntake : public QObject {
         << u"‧"_qs << 4 << false << cp936 << false << QByteArray("?") << 4;
     QTest::newRow("Big 5 entry on cp 936: GBK bytes miss the Big5 key")
         << u"們"_qs << 4 << false << cp936 << false << gbk(u"們"_qs) << 4;
-    QTest::newRow("character beyond the BMP: its first code unit is ?")
+    QTest::newRow("character beyond the BMP: taken whole, GBK lacks it")
         << u"\U00020000"_qs << 2 << false << cp936 << false << QByteArray("?") << 2;
   }
 
@@ -285,14 +285,33 @@ class TestIntake : public QObject {
     QTest::newRow("0 01 is not special") << u"0 01"_qs << u"0"_qs;
     QTest::newRow("004 is not special") << u"004"_qs << u"0"_qs;
     QTest::newRow("着 later in the text is not 001") << u"看着"_qs << u"看"_qs;
-    QTest::newRow("a surrogate pair gives its first code unit")
-        << u"\U00020000"_qs << QString(QChar(0xD840));
+    QTest::newRow("a surrogate pair is taken whole") << u"\U00020000字"_qs << u"\U00020000"_qs;
   }
 
   void first_character_rules() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(first_character(text), expected);
+  }
+
+  // Every text taken in is walked by code points: characters beyond the BMP are Han
+  // characters like the others (and then named among those left out), never dropped.
+  void distinct_characters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("BMP, repeated, with punctuation and letters")
+        << u"永字，永 abc 123"_qs << QStringList{u"永"_qs, u"字"_qs};
+    QTest::newRow("beyond the BMP among others")
+        << u"好\U00020001好\U0002A6A5"_qs
+        << QStringList{u"好"_qs, u"\U00020001"_qs, u"\U0002A6A5"_qs};
+    QTest::newRow("only beyond the BMP")
+        << u"\U00020001\U0002A6A5"_qs << QStringList{u"\U00020001"_qs, u"\U0002A6A5"_qs};
+    QTest::newRow("a lone surrogate is no character") << QString(QChar(0xD840)) << QStringList{};
+  }
+  void distinct_characters() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(distinct_chinese_characters(text), expected);
   }
   void cleanup() { platform::set_system_code_page(platform::kUtf8); }
   void cleanupTestCase() { platform::set_system_code_page(0); }
@@ -343,24 +362,25 @@ class TestIntake : public QObject {
   // cannot be written.
   void unsaved_strokes_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("answer");  // 0 No, 1 Yes, 2 Cancel
     QTest::addColumn<bool>("folder_blocked");
     QTest::addColumn<QString>("shown");  // the character afterwards
     QTest::addColumn<bool>("saved");
     QTest::addColumn<bool>("modified_after");
-    QTest::newRow("No: strokes dropped")
-        << u"你"_qs << false << false << u"你"_qs << false << false;
+    QTest::newRow("No: strokes dropped") << u"你"_qs << 0 << false << u"你"_qs << false << false;
     QTest::newRow("Yes: saved as 597D.wrt first")
-        << u"你"_qs << true << false << u"你"_qs << true << false;
+        << u"你"_qs << 1 << false << u"你"_qs << true << false;
+    QTest::newRow("Cancel: character and strokes kept")
+        << u"你"_qs << 2 << false << u"好"_qs << false << true;
     QTest::newRow("No, then only blanks: the flag goes all the same")
-        << u"\u3000"_qs << false << false << u"好"_qs << false << false;
+        << u"\u3000"_qs << 0 << false << u"好"_qs << false << false;
     QTest::newRow("Yes, folder not writable: character and strokes kept")
-        << u"你"_qs << true << true << u"好"_qs << false << true;
+        << u"你"_qs << 1 << true << u"好"_qs << false << true;
   }
 
   void unsaved_strokes() {
     QFETCH(QString, text);
-    QFETCH(bool, answer);
+    QFETCH(int, answer);
     QFETCH(bool, folder_blocked);
     QFETCH(QString, shown);
     QFETCH(bool, saved);
@@ -377,7 +397,9 @@ class TestIntake : public QObject {
     }
     const QString saved_file = w->udefined_dir + QStringLiteral("597D.wrt");
     w->strokes_modified = true;
-    home.dialogs.answers = {answer};
+    home.dialogs.answers = {answer == 2
+                                ? platform::ScriptedDialogs::Answer(platform::Choice::cancel)
+                                : platform::ScriptedDialogs::Answer(answer == 1)};
 
     type_and_enter(*w, text);
 
@@ -387,7 +409,7 @@ class TestIntake : public QObject {
     if (saved) {
       QCOMPARE(texts, (QStringList{w->get_lang_text("1001"), w->get_lang_text("1002")}));
       QVERIFY(QFileInfo(saved_file).size() > 0);
-    } else if (answer) {
+    } else if (answer == 1) {
       QCOMPARE(texts.size(), 2);  // the save error, and no confirmation
       QVERIFY(!texts[1].isEmpty());
       QVERIFY(texts[1] != w->get_lang_text("1002"));

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -641,22 +642,25 @@ class StartupTest : public QObject {
 
   void closing_asks_to_save_modified_strokes_data() {
     QTest::addColumn<bool>("modified");
-    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("answer");  // 1 Yes, 0 No, 2 Cancel
     QTest::addColumn<bool>("folder_blocked");
     QTest::addColumn<QStringList>("shown");  // language ids, or "error"
     QTest::addColumn<bool>("saved");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("not modified") << false << true << false << QStringList{} << false << true;
+    QTest::newRow("not modified") << false << 1 << false << QStringList{} << false << true;
     QTest::newRow("modified, yes")
-        << true << true << false << QStringList{"1001", "1002"} << true << true;
-    QTest::newRow("modified, no") << true << false << false << QStringList{"1001"} << false << true;
+        << true << 1 << false << QStringList{"1001", "1002"} << true << true;
+    QTest::newRow("modified, no") << true << 0 << false << QStringList{"1001"} << false << true;
+    // Cancel (Escape, the box's close button): nothing is lost and the window stays.
+    QTest::newRow("modified, cancel")
+        << true << 2 << false << QStringList{"1001"} << false << false;
     // The edits could not be kept: the window stays open with them.
     QTest::newRow("modified, folder blocked")
-        << true << true << true << QStringList{"1001", "error"} << false << false;
+        << true << 1 << true << QStringList{"1001", "error"} << false << false;
   }
   void closing_asks_to_save_modified_strokes() {
     QFETCH(bool, modified);
-    QFETCH(bool, yes);
+    QFETCH(int, answer);
     QFETCH(bool, folder_blocked);
     QFETCH(QStringList, shown);
     QFETCH(bool, saved);
@@ -674,7 +678,9 @@ class StartupTest : public QObject {
     }
 
     w->strokes_modified = modified;
-    dialogs.answers.push_back(yes);
+    dialogs.answers.push_back(answer == 2
+                                  ? platform::ScriptedDialogs::Answer(platform::Choice::cancel)
+                                  : platform::ScriptedDialogs::Answer(answer == 1));
     QCOMPARE(w->close(), closes);
     QCOMPARE(w->isVisible(), !closes);
     if (!closes) QVERIFY(w->strokes_modified);
@@ -689,6 +695,41 @@ class StartupTest : public QObject {
     const QString file = udefined + QStringLiteral("/597D.wrt");
     QCOMPARE(QFileInfo(file).isFile(), saved);
     if (saved) QVERIFY(read_file(file).size() > 0);
+  }
+
+  // The real question box: Escape and its close button answer Cancel, so closing the
+  // window with unsaved edits keeps the window and the edits.
+  void escaping_the_real_save_question_keeps_the_window_data() {
+    QTest::addColumn<bool>("escape");  // else the box's close button
+    QTest::newRow("Escape") << true;
+    QTest::newRow("close button") << false;
+  }
+  void escaping_the_real_save_question_keeps_the_window() {
+    QFETCH(bool, escape);
+    Home home;
+    platform::ScriptedDialogs start_up;  // nothing is asked at start-up
+    ShellEnvironment env = home.environment(start_up);
+    platform::QtDialogs dialogs;
+    env.dialogs = &dialogs;
+    auto w = std::make_unique<TForm1>(env);
+    dialogs.set_parent(w.get());
+    w->show();
+    w->strokes_modified = true;
+    QString asked;
+    QTimer::singleShot(0, w.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      asked = box->text();
+      if (escape)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->close();
+    });
+    QVERIFY(!w->close());
+    QCOMPARE(asked, w->get_lang_text(QStringLiteral("1001")));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->strokes_modified);
+    QVERIFY(!QFileInfo::exists(home.user_data() + QStringLiteral("udefined/597D.wrt")));
   }
 };
 

@@ -37,4 +37,50 @@ grep -q "$home/missing/x.pdf" "$home/err.txt" || { cat "$home/err.txt"; exit 1; 
 "$program" --worksheet "$home/partial.pdf" "永㐀" 2>"$home/err.txt"
 grep -q "㐀" "$home/err.txt" || { cat "$home/err.txt"; exit 1; }
 pdfinfo "$home/partial.pdf" | grep -q '^Pages: *1$'
+# One table of command lines, run from another working folder (the program's changes of its
+# own folder must not move a relative path): the exit status, a word the error output must
+# hold ("" for none), and the file that must be there afterwards ("" for none). No run may
+# open a window or wait: a display is set, and each run has a time limit.
+work=$home/work
+mkdir -p "$work"
+check() {
+  local want_status=$1 want_said=$2 want_file=$3
+  shift 3
+  rm -f "$work"/*.pdf "$home"/abs.pdf
+  local status=0
+  (cd "$work" && DISPLAY=:9999 timeout 60 "$program" "$@") >"$home/out.txt" 2>"$home/err.txt" ||
+    status=$?
+  if [ "$status" != "$want_status" ]; then
+    echo "$*: exit $status, not $want_status"; cat "$home/err.txt"; exit 1
+  fi
+  if [ -n "$want_said" ] && ! grep -qF -- "$want_said" "$home/err.txt" "$home/out.txt"; then
+    echo "$*: \"$want_said\" not said:"; cat "$home/err.txt" "$home/out.txt"; exit 1
+  fi
+  if [ -n "$want_file" ] && ! pdfinfo "$want_file" >/dev/null 2>&1; then
+    echo "$*: no sheet $want_file"; exit 1
+  fi
+  if [ -z "$want_file" ] && ls "$work"/*.pdf >/dev/null 2>&1; then
+    echo "$*: a sheet was written:" "$work"/*.pdf; exit 1
+  fi
+}
+#     status said                 file                  arguments
+check 2      "usage:"             ""                    --worksheet
+check 2      "usage:"             ""                    --worksheet a.pdf
+check 2      "usage:"             ""                    --worksheet --worksheet
+check 2      "usage:"             ""                    --worksheet --worksheet 永
+check 2      "usage:"             ""                    --worksheet a.pdf 永 --frobnicate
+check 2      "usage:"             ""                    --frobnicate
+check 2      "usage:"             ""                    a.pdf 永
+check 0      "usage:"             ""                    --help
+check 0      "vemo_proj 0"        ""                    --version
+check 0      ""                   "$work/lesson.pdf"    --worksheet lesson.pdf 永字八法
+check 0      ""                   "$work/two.pdf"       --worksheet two.pdf 永 字
+check 0      ""                   "$work/sub.pdf"       --worksheet ./sub.pdf 永
+check 0      ""                   "$home/abs.pdf"       --worksheet "$home/abs.pdf" 永
+# Characters beyond the BMP are Han characters the database lacks: named, never dropped.
+check 0      "𠀁"                 "$work/wide.pdf"      --worksheet wide.pdf 好𠀁
+check 1      "𪚥"                 ""                    --worksheet none.pdf 𠀁𪚥
+check 1      "No practice sheet"  ""                    --worksheet none.pdf 𠀁𪚥
+check 1      "No practice sheet"  ""                    --worksheet none.pdf "  abc 123 "
+check 1      "No practice sheet"  ""                    --worksheet none.pdf ""
 echo "worksheet command: ok"
