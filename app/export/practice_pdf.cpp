@@ -287,6 +287,7 @@ PracticeSheetStyle PracticeSheetStyle::from_settings(const ConfigRec& config,
   text("0834", style.class_label);
   text("0835", style.date_label);
   text("0843", style.strokes_text);
+  text("0854", style.one_stroke_text);
   if (!settings.title.trimmed().isEmpty()) style.title = settings.title.trimmed();
   return style;
 }
@@ -609,7 +610,8 @@ void paint_info(QPainter& painter, const QRectF& mm, const PracticeCharacter& ch
   painter.setFont(sheet_font(size * 0.75));
   if (style.show_stroke_count) {
     const QString count =
-        QString(style.strokes_text).replace(QStringLiteral("%1"), QString::number(strokes));
+        QString(strokes == 1 ? style.one_stroke_text : style.strokes_text)
+            .replace(QStringLiteral("%1"), QString::number(strokes));
     box.setLeft(box.left() + draw_text(painter, box, count, grey) + space);
   }
   if (style.show_meaning) draw_text(painter, box, character.meaning, grey);
@@ -711,7 +713,8 @@ QImage render_practice_page(const std::vector<PracticeCharacter>& characters,
 PracticeSheetResult write_practice_sheet(const QString& path,
                                          const std::vector<PracticeCharacter>& characters,
                                          const PracticeSheetStyle& style,
-                                         const LangLookup& lang_text) {
+                                         const LangLookup& lang_text,
+                                         const SheetProgress& progress) {
   PracticeSheetResult result;
   // The text of id, the file and, when there is one, the system's reason.
   const auto failure = [&](const char* id, const QString& reason = QString()) {
@@ -750,6 +753,11 @@ PracticeSheetResult write_practice_sheet(const QString& path,
     return result;
   }
   for (int page = 0; page < layout.pages; ++page) {
+    if (progress && !progress(page, layout.pages)) {
+      painter.end();
+      result.cancelled = true;
+      return result;
+    }
     if (page > 0) writer.newPage();
     paint_practice_page(painter, layout, page, shown, style);
   }

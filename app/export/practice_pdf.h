@@ -25,6 +25,7 @@
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -74,8 +75,9 @@ struct PracticeSheetStyle {
   QString name_label = QStringLiteral("Name:"), class_label = QStringLiteral("Class:"),
           date_label = QStringLiteral("Date:");
   QString strokes_text = QStringLiteral("%1 strokes");
+  QString one_stroke_text = QStringLiteral("%1 stroke");  // the same for a count of 1
 
-  // The texts come from lang_text ("0832".."0835", "0843"); an empty title in the settings
+  // The texts come from lang_text ("0832".."0835", "0843", "0854"); an empty title in the settings
   // takes the language's.
   static PracticeSheetStyle from_settings(const ConfigRec& config,
                                           const WorksheetSettings& settings, PaperSize paper,
@@ -141,6 +143,7 @@ QString worksheet_file_name(const QStringList& characters);
 struct PracticeSheetResult {
   QString error;  // in the user's language; empty when the file was written
   int pages = 0;
+  bool cancelled = false;  // the progress said stop: no file, no error
   bool ok() const { return error.isEmpty(); }
 };
 
@@ -162,8 +165,11 @@ std::vector<PracticeCharacter> characters_with_strokes(
 // Writes the sheet to path. The file replaces an existing one only once it is complete.
 // No characters, or only characters without strokes, give an error and no file. The
 // error's texts come from lang_text ("0616" to "0619"), followed by the file and the
-// system's reason.
+// system's reason. progress, when given, is told before each page (pages done, all pages)
+// and stops the work when it answers false: nothing is written then.
+using SheetProgress = std::function<bool(int done, int pages)>;
 PracticeSheetResult write_practice_sheet(const QString& path,
                                          const std::vector<PracticeCharacter>& characters,
                                          const PracticeSheetStyle& style,
-                                         const LangLookup& lang_text);
+                                         const LangLookup& lang_text,
+                                         const SheetProgress& progress = {});

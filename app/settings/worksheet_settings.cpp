@@ -126,9 +126,11 @@ WorksheetSettingsRead read_worksheet_settings(const QString& path) {
     if (equals < 0 || !kKey.match(key).hasMatch() || !take(read.settings, key, value))
       damaged << QString::number(number);
   }
-  if (!damaged.isEmpty())
+  if (!damaged.isEmpty()) {
     read.error = QStringLiteral("%1: lines that cannot be used (%2)")
                      .arg(path, damaged.join(QStringLiteral(", ")));
+    read.lines_taken = true;
+  }
   return read;
 }
 

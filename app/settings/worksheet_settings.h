@@ -36,7 +36,8 @@ struct WorksheetSettings {
 
 struct WorksheetSettingsRead {
   WorksheetSettings settings;
-  QString error;  // the file exists but cannot be read or a line is damaged
+  QString error;             // the file exists but cannot be read or a line is damaged
+  bool lines_taken = false;  // with an error: the file's other lines were used
 };
 
 // A missing file gives the defaults without an error. A line that cannot be used keeps

@@ -217,6 +217,12 @@ void TForm1::save_frames_as_gif(const std::vector<FrameRecord>& frames, double s
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A sheet being written ends cleanly first; the window closes then.
+  if (long_work_running_) {
+    close_after_long_work_ = true;
+    event->ignore();
+    return;
+  }
   if (close_requested())
     event->accept();
   else

@@ -234,12 +234,21 @@ class TForm1 : public QMainWindow, public PlayerHost {
   WorksheetSettings read_worksheet_settings_file(bool report);
   PracticeSheetStyle worksheet_style(const WorksheetSettings& settings) const;
   // Writes the sheet with its readings: an empty result, or the error.
+  // progress, when given, may stop the work (*cancelled then, and nothing written).
   QString write_worksheet(const QString& path, std::vector<PracticeCharacter> characters,
-                          const WorksheetSettings& settings);
+                          const WorksheetSettings& settings, const SheetProgress& progress = {},
+                          bool* cancelled = nullptr);
+  // A sheet is being written with its progress shown; a close request meanwhile waits for
+  // its end.
+  bool long_work_running_ = false;
+  bool close_after_long_work_ = false;
   // The command line's sheet: every distinct Chinese character of text, with the saved
   // settings, to path, without asking. True when it was written; said gets what would
   // have been shown (characters left out, the error).
   bool worksheet_to_file(const QString& path, const QString& text, QString* said);
+  // The characters left out of a sheet, named (the first few dozen, then how many more),
+  // after a head that says whether the sheet was made without them or not made at all.
+  QString left_out_text(const QStringList& left_out, bool sheet_made) const;
   QString worksheet_settings_path() const { return conf_dir + QStringLiteral("worksheet.cfg"); }
   // The worksheet settings dialog, made when first needed; a test may set its own.
   WorksheetDialog* worksheet_dialog = nullptr;
@@ -427,4 +436,6 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString damaged_file_text(const QString& problem) const;
   // A settings file that start-up could not create.
   QString cannot_write_text(const QString& error) const;
+  // The strokes were saved but not their outlines, for the reason given.
+  QString outlines_not_saved_text(const QString& reason) const;
 };

@@ -7,13 +7,18 @@
 #include "export/stroke_sheet.h"
 #include "export/worksheet_dialog.h"
 #include "platform/codepage.h"
+#include "platform/modal.h"
 #include "settings/worksheet_settings.h"
 #include "shell/intake.h"
 #include "shell/mainwindow.h"
 #include "shell/sheet_characters.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +40,66 @@ QString reading_of(const CharacterReadings& readings, WorksheetReading kind) {
   }
   return list && !list->isEmpty() ? list->first() : QString();
 }
+
+// A close request made while a sheet was written, honoured once the command has ended
+// (after its messages).
+class CloseWhenDone {
+ public:
+  explicit CloseWhenDone(TForm1& window) : window_(window) {}
+  ~CloseWhenDone() {
+    if (!window_.close_after_long_work_) return;
+    window_.close_after_long_work_ = false;
+    QTimer::singleShot(0, &window_, &QWidget::close);
+  }
+  CloseWhenDone(const CloseWhenDone&) = delete;
+  CloseWhenDone& operator=(const CloseWhenDone&) = delete;
+
+ private:
+  TForm1& window_;
+};
+
+// A sheet being written from the window: after half a second a progress box with Cancel.
+// The window takes no input meanwhile (copies wait as under a dialog); a close request is
+// kept (closeEvent) for CloseWhenDone.
+class SheetWork {
+ public:
+  SheetWork(TForm1& window, const QString& title) : window_(window) {
+    window_.long_work_running_ = true;
+    if (QWidget* client = window_.centralWidget()) client->setEnabled(false);
+    if (QMenuBar* menus = window_.menuBar()) menus->setEnabled(false);
+    progress_.setWindowTitle(title);
+    progress_.setLabelText(title);
+    progress_.setCancelButtonText(window_.get_lang_text(QStringLiteral("0853")).isEmpty()
+                                      ? QStringLiteral("Cancel")
+                                      : window_.get_lang_text(QStringLiteral("0853")));
+    progress_.setWindowModality(Qt::NonModal);
+    progress_.setMinimumDuration(500);
+    progress_.setAutoClose(false);
+    progress_.setAutoReset(false);
+    progress_.setValue(0);
+  }
+  ~SheetWork() {
+    progress_.close();
+    if (QWidget* client = window_.centralWidget()) client->setEnabled(true);
+    if (QMenuBar* menus = window_.menuBar()) menus->setEnabled(true);
+    window_.long_work_running_ = false;
+  }
+  SheetWork(const SheetWork&) = delete;
+  SheetWork& operator=(const SheetWork&) = delete;
+
+  // Before each page: false once the user has cancelled.
+  bool step(int done, int pages) {
+    progress_.setMaximum(pages);
+    progress_.setValue(done);
+    QCoreApplication::processEvents();
+    return !progress_.wasCanceled();
+  }
+
+ private:
+  TForm1& window_;
+  const platform::ModalScope busy_;
+  QProgressDialog progress_{&window_};
+};
 
 }  // namespace
 
@@ -70,7 +135,9 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
                                                                  QStringList& errors) {
   const QStringList several =
       distinct_chinese_characters(zi_inputfield1 ? zi_inputfield1->text() : QString());
-  if (several.size() >= 2) return load_sheet_characters(several, left_out, errors);
+  // The field's characters, unless it holds just the pad's character (with its edits).
+  if (several.size() >= 2 || (several.size() == 1 && several[0] != current_zi_unicode))
+    return load_sheet_characters(several, left_out, errors);
   std::vector<PracticeCharacter> characters;
   if (!pad_player) return characters;
   PracticeCharacter current;
@@ -100,7 +167,17 @@ void TForm1::add_readings(std::vector<PracticeCharacter>& characters, WorksheetR
 
 WorksheetSettings TForm1::read_worksheet_settings_file(bool report) {
   WorksheetSettingsRead read = read_worksheet_settings(worksheet_settings_path());
-  if (report && !read.error.isEmpty()) dialogs().error(damaged_file_text(read.error));
+  if (report && !read.error.isEmpty())
+    dialogs().error(
+        read.lines_taken
+            ? lang_text_or(QStringLiteral("1040"),
+                           QStringLiteral("A settings file cannot be used:")) +
+                  QLatin1Char('\n') + read.error + QStringLiteral(".\n") +
+                  lang_text_or(QStringLiteral("1047"),
+                               QStringLiteral("Its other lines are used; the settings of these "
+                                              "lines are the default ones. The file is left as "
+                                              "it is until you save the settings again."))
+            : damaged_file_text(read.error));
   // Until the worksheet has settings of its own, its reading is the one the window shows.
   if (!QFileInfo::exists(worksheet_settings_path())) {
     switch (reading_kind()) {
@@ -142,9 +219,7 @@ void TForm1::practicesheet1Click() {
   std::vector<PracticeCharacter> characters = practice_sheet_characters(left_out, errors);
   if (!errors.isEmpty()) show_error(errors.join(QLatin1Char('\n')));
   if (characters.empty()) {
-    dialogs().message(left_out.isEmpty() ? no_strokes_message()
-                                         : get_lang_text(QStringLiteral("0603")) +
-                                               QLatin1Char(' ') + left_out.join(QLatin1Char(' ')),
+    dialogs().message(left_out.isEmpty() ? no_strokes_message() : left_out_text(left_out, false),
                       windowTitle());
     return;
   }
@@ -158,9 +233,6 @@ void TForm1::practicesheet1Click() {
   };
   if (!worksheet_settings_dialog()->edit(settings, paper_for_locale(paper_locale_name()), preview))
     return;
-  if (const QString error = write_worksheet_settings(worksheet_settings_path(), settings);
-      !error.isEmpty())
-    dialogs().error(cannot_write_text(error));
 
   QString title = get_lang_text(QStringLiteral("0601"));
   while (title.endsWith(QLatin1Char('.'))) title.chop(1);
@@ -172,35 +244,77 @@ void TForm1::practicesheet1Click() {
   QString path = *name;
   if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
 
-  const QString error = write_worksheet(path, characters, settings);
+  const CloseWhenDone close_when_done(*this);
+  bool cancelled = false;
+  QString error;
+  {
+    SheetWork work(*this, title);
+    error = write_worksheet(
+        path, characters, settings, [&work](int done, int pages) { return work.step(done, pages); },
+        &cancelled);
+  }
+  if (cancelled) return;
   if (!error.isEmpty()) {
     show_error(get_lang_text(QStringLiteral("0602")) + QLatin1Char('\n') + error);
     return;
   }
-  if (!left_out.isEmpty())
-    dialogs().message(
-        get_lang_text(QStringLiteral("0603")) + QLatin1Char(' ') + left_out.join(QLatin1Char(' ')),
-        windowTitle());
+  // The settings are kept with the sheet they made: a cancelled Save As keeps none.
+  if (const QString settings_error = write_worksheet_settings(worksheet_settings_path(), settings);
+      !settings_error.isEmpty())
+    dialogs().error(cannot_write_text(settings_error));
+  if (!left_out.isEmpty()) dialogs().message(left_out_text(left_out, true), windowTitle());
+}
+
+QString TForm1::left_out_text(const QStringList& left_out, bool sheet_made) const {
+  // A box that lists hundreds of characters grows past the screen: the first ones, and
+  // how many more.
+  constexpr int kMostListed = 60;
+  QString list = left_out.mid(0, kMostListed).join(QLatin1Char(' '));
+  if (left_out.size() > kMostListed)
+    list += QLatin1Char(' ') + lang_text_or(QStringLiteral("0632"), QStringLiteral("… and %1 more"))
+                                   .arg(left_out.size() - kMostListed);
+  const QString head =
+      sheet_made ? get_lang_text(QStringLiteral("0603"))
+                 : lang_text_or(QStringLiteral("0630"),
+                                QStringLiteral("No practice sheet was made: these characters "
+                                               "are not in the stroke database:"));
+  return head + QLatin1Char(' ') + list;
 }
 
 QString TForm1::write_worksheet(const QString& path, std::vector<PracticeCharacter> characters,
-                                const WorksheetSettings& settings) {
+                                const WorksheetSettings& settings, const SheetProgress& progress,
+                                bool* cancelled) {
   add_readings(characters, settings.reading);
-  return write_practice_sheet(path, characters, worksheet_style(settings),
-                              [this](const QString& id) { return get_lang_text(id); })
-      .error;
+  const PracticeSheetResult result = write_practice_sheet(
+      path, characters, worksheet_style(settings),
+      [this](const QString& id) { return get_lang_text(id); }, progress);
+  if (cancelled) *cancelled = result.cancelled;
+  return result.error;
 }
 
 bool TForm1::worksheet_to_file(const QString& path, const QString& text, QString* said) {
   QStringList left_out, errors;
-  const std::vector<PracticeCharacter> characters =
-      load_sheet_characters(distinct_chinese_characters(text), left_out, errors);
+  const QStringList wanted = distinct_chinese_characters(text);
+  const std::vector<PracticeCharacter> characters = load_sheet_characters(wanted, left_out, errors);
   QStringList told = errors;
-  if (!left_out.isEmpty())
-    told << get_lang_text(QStringLiteral("0603")) + QLatin1Char(' ') +
-                left_out.join(QLatin1Char(' '));
-  const QString error = write_worksheet(path, characters, read_worksheet_settings_file(true));
-  if (!error.isEmpty()) told << get_lang_text(QStringLiteral("0602")) + QLatin1Char('\n') + error;
+  bool written = false;
+  if (wanted.isEmpty()) {
+    told << lang_text_or(QStringLiteral("0631"),
+                         QStringLiteral("No practice sheet was made: the text holds no Chinese "
+                                        "character."));
+  } else if (characters.empty()) {
+    told << left_out_text(left_out, false);
+  } else {
+    const WorksheetSettings settings = read_worksheet_settings_file(true);
+    const QString error = write_worksheet(path, characters, settings);
+    written = error.isEmpty();
+    // Once, not once for every character: the sheet has no readings or meanings.
+    if (written && !readings_error.isEmpty() &&
+        (settings.reading != WorksheetReading::kNone || settings.meaning))
+      told << get_lang_text(QStringLiteral("0808")).arg(readings_error);
+    if (!written) told << get_lang_text(QStringLiteral("0602")) + QLatin1Char('\n') + error;
+    if (!left_out.isEmpty()) told << left_out_text(left_out, written);
+  }
   if (said) *said = told.join(QLatin1Char('\n'));
-  return error.isEmpty();
+  return written;
 }

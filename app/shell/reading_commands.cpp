@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -65,6 +67,10 @@ void TForm1::apply_reading_texts() {
 
 void TForm1::read_reading_settings() {
   readings = ReadingsTable::open(program_dir, &readings_error);
+  // A missing file is said too (on the reading line): without it no reading is shown.
+  const QString readings_path = QDir(program_dir).filePath(QLatin1String(kReadingsFileName));
+  if (readings_error.isEmpty() && !QFileInfo::exists(readings_path))
+    readings_error = QStringLiteral("%1: not found").arg(readings_path);
   const ReadingChoiceRead read = read_reading_choice(reading_settings_path());
   chosen_reading = read.kind;
   if (!read.error.isEmpty()) dialogs().error(damaged_file_text(read.error));
@@ -141,7 +147,10 @@ void TForm1::update_reading_line() {
         if (!sounds.isEmpty()) rows << get_lang_text("0812").arg(get_lang_text(id), sounds);
       }
       if (!r.definition.isEmpty()) rows << get_lang_text("0809").arg(r.definition);
-      if (r.total_strokes > 0) rows << get_lang_text("0807").arg(r.total_strokes);
+      if (r.total_strokes > 0)
+        rows << lang_text_or(QLatin1String(r.total_strokes == 1 ? "0813" : "0807"),
+                             get_lang_text("0807"))
+                    .arg(r.total_strokes);
       if (!r.traditional.isEmpty()) rows << get_lang_text("0810").arg(r.traditional);
       if (!r.simplified.isEmpty()) rows << get_lang_text("0811").arg(r.simplified);
       tip = rows.join(u'\n');

@@ -632,6 +632,21 @@ void PracticePdfTest::nothing_to_write_or_nowhere_to_write() {
   QVERIFY(written.ok());
   QCOMPARE(written.pages, 1);
   QVERIFY(read_file(path).startsWith("%PDF"));
+  const QByteArray written_bytes = read_file(path);
+
+  // Told of every page; stopped at the second of three, it writes nothing and the old file
+  // stays.
+  std::vector<PracticeCharacter> many(30, {QStringLiteral("十"), cross_character(), 1.0});
+  QList<QPair<int, int>> told;
+  const PracticeSheetResult stopped =
+      write_practice_sheet(path, many, style, kEnglish, [&](int done, int pages) {
+        told << qMakePair(done, pages);
+        return done < 1;
+      });
+  QVERIFY(stopped.cancelled);
+  QCOMPARE(stopped.error, QString());
+  QVERIFY(told.size() == 2 && told[0].first == 0 && told[1].first == 1 && told[0].second >= 2);
+  QCOMPARE(read_file(path), written_bytes);
 }
 
 // Each failure in each of the program's languages: the language file's text, then the
