@@ -1,6 +1,8 @@
 #include "setup/install_records.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace installer {
@@ -56,9 +58,10 @@ QString InstallRecords::remove_records(const ProductProfile& profile) const {
     if (const QString error = write_error(settings); !error.isEmpty()) return error;
     if (!settings.allKeys().isEmpty()) return {};
   }
-  // Nothing else was kept there: the file goes as well.
+  // Nothing else was kept there: the file goes as well, and its folder when that is empty.
   if (QFile::exists(file_) && !QFile::remove(file_))
     return QStringLiteral("錯誤: %1 cannot be removed.").arg(file_);
+  QDir().rmdir(QFileInfo(file_).path());
   return {};
 }
 

@@ -135,9 +135,7 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
                                                                  QStringList& errors) {
   const QStringList several =
       distinct_chinese_characters(zi_inputfield1 ? zi_inputfield1->text() : QString());
-  // The field's characters, unless it holds just the pad's character (with its edits).
-  if (several.size() >= 2 || (several.size() == 1 && several[0] != current_zi_unicode))
-    return load_sheet_characters(several, left_out, errors);
+  if (several.size() >= 2) return load_sheet_characters(several, left_out, errors);
   std::vector<PracticeCharacter> characters;
   if (!pad_player) return characters;
   PracticeCharacter current;

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -111,9 +112,13 @@ class FullDiskTest : public QObject {
       rig.play();
     };
     QTest::newRow("animated GIF") << "out/play.gif" << gif << gif;
-    const auto pdf_with = [](int traced) {
-      return Command([traced](Rig& rig) {
-        rig.dialogs.file_names.push_back(rig.out("sheet.pdf"));
+    // The sheet on the full disk, or (outside) on another one, so that only the settings,
+    // kept once the sheet is written, meet the full disk.
+    const auto pdf_with = [](int traced, bool outside = false) {
+      return Command([traced, outside](Rig& rig) {
+        static const QTemporaryDir elsewhere;
+        rig.dialogs.file_names.push_back(outside ? elsewhere.filePath(QStringLiteral("sheet.pdf"))
+                                                 : rig.out("sheet.pdf"));
         // The worksheet settings dialog, answered from its own event loop.
         QTimer::singleShot(0, rig.window.get(), [&rig, traced] {
           WorksheetDialog* dialog = rig.window->worksheet_dialog;
@@ -125,7 +130,7 @@ class FullDiskTest : public QObject {
       });
     };
     QTest::newRow("practice sheet PDF") << "out/sheet.pdf" << pdf_with(3) << pdf_with(3);
-    QTest::newRow("worksheet settings") << "conf/worksheet.cfg" << pdf_with(3) << pdf_with(5);
+    QTest::newRow("worksheet settings") << "conf/worksheet.cfg" << pdf_with(3) << pdf_with(5, true);
     QTest::newRow("the user's character") << "udefined/597D.wrt" << Command([](Rig& rig) {
       QVERIFY(rig.window->store_custom_character());
     }) << Command([](Rig& rig) { QVERIFY(!rig.window->store_custom_character()); });

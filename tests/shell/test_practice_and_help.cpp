@@ -278,18 +278,29 @@ class PracticeAndHelpTest : public QObject {
     QCOMPARE(shown_traced, 5);
   }
 
-  // A damaged settings file is named once and the defaults shown; OK writes good settings.
+  // A damaged settings file is named once, with what is used (its good lines); it is left
+  // as it is until a sheet is written with the settings, whose good ones it then keeps.
   void damaged_worksheet_settings_are_told() {
     Rig rig;
-    QVERIFY(write_file(rig.window->worksheet_settings_path(), "rows=many\r\ntraced=4\r\n"));
+    const QByteArray damaged("rows=many\r\ntraced=4\r\n");
+    QVERIFY(write_file(rig.window->worksheet_settings_path(), damaged));
     rig.dialogs.file_names.push_back(QString());
     int shown_traced = 0;
     rig.answer_worksheet_dialog(
         true, [&](WorksheetDialog& dialog) { shown_traced = dialog.traced->value(); });
     rig.window->practicesheet1->trigger();
     QCOMPARE(shown_traced, 4);
-    QVERIFY2(rig.dialogs.shown.first().contains(rig.window->worksheet_settings_path()),
+    const QString told = rig.dialogs.shown.first();
+    QVERIFY2(told.contains(rig.window->worksheet_settings_path()) &&
+                 told.contains(rig.window->get_lang_text(QStringLiteral("1047"))),
              qPrintable(rig.dialogs.shown.join(u'\n')));
+    // The Save As was cancelled: nothing written, the file as it was.
+    QCOMPARE(read_file(rig.window->worksheet_settings_path()), damaged);
+
+    rig.dialogs.file_names.push_back(rig.output.filePath(QStringLiteral("sheet.pdf")));
+    rig.answer_worksheet_dialog(true);
+    rig.window->practicesheet1->trigger();
+    QVERIFY(QFileInfo::exists(rig.output.filePath(QStringLiteral("sheet.pdf"))));
     const WorksheetSettingsRead read =
         read_worksheet_settings(rig.window->worksheet_settings_path());
     QCOMPARE(read.error, QString());
@@ -304,6 +315,8 @@ class PracticeAndHelpTest : public QObject {
     rig.answer_worksheet_dialog(true);
     rig.window->practicesheet1->trigger();
     QCOMPARE(QDir(rig.output.path()).entryList(QDir::Files).size(), 0);
+    // ... and the dialog's settings are kept only with a sheet written.
+    QVERIFY(!QFileInfo::exists(rig.window->worksheet_settings_path()));
 
     // A folder that cannot be written: the message of the language in use, with the file.
     rig.dialogs.shown.clear();
@@ -324,11 +337,11 @@ class PracticeAndHelpTest : public QObject {
     source.database_name = rig.window->stroke_db_name;
     source.autodetect = true;
     QStringList absent_ones;
-    for (char16_t u = 0x3400; u < 0x4DB5 && absent_ones.size() < 2; ++u) {
+    for (char16_t u = 0x3400; u < 0x4DB5 && absent_ones.size() < 70; ++u) {
       const QString c(QChar{u});
       if (!load_character_strokes(c, source).strokes) absent_ones << c;
     }
-    QCOMPARE(absent_ones.size(), 2);
+    QCOMPARE(absent_ones.size(), 70);
     const QString absent = absent_ones.first();
     rig.dialogs.shown.clear();
     rig.window->zi_inputfield1->setText(QStringLiteral("永") + absent);
@@ -341,12 +354,20 @@ class PracticeAndHelpTest : public QObject {
                  rig.dialogs.shown.last().endsWith(absent),
              qPrintable(rig.dialogs.shown.join(u'\n')));
 
-    // Only absent characters: said, and no file name asked for.
+    QVERIFY(QFileInfo::exists(rig.window->worksheet_settings_path()));
+
+    // Only absent characters: said that no sheet was made, and no file name asked for; a
+    // long list is cut to what a box can show, with how many more.
     rig.dialogs.shown.clear();
     rig.window->zi_inputfield1->setText(absent_ones.join(QString()));
     rig.window->practicesheet1->trigger();
     QCOMPARE(rig.dialogs.shown.size(), 1);
-    QVERIFY(rig.dialogs.shown.first().startsWith(rig.window->get_lang_text("0603")));
+    const QString none_made = rig.dialogs.shown.first();
+    QVERIFY2(none_made.startsWith(rig.window->get_lang_text("0630")) &&
+                 none_made.contains(absent_ones.first()) &&
+                 !none_made.contains(absent_ones.last()) &&
+                 none_made.endsWith(rig.window->get_lang_text("0632").arg(10)),
+             qPrintable(none_made));
   }
 
   void manual_of_the_language_in_use_opens_data() {

@@ -196,14 +196,18 @@ class ShellReadingsTest : public QObject {
     QVERIFY(w.other_forms(false).isEmpty());
   }
 
-  // A missing readings file: no line, no message.
+  // A missing readings file: said once, on the line where the readings would be, and no
+  // box.
   void missing_readings_file() {
     LinkedProgramHome home(false);
     home.remove_program_file(QStringLiteral("readings.dat"));
     platform::ScriptedDialogs dialogs;
     TForm1 w(home.environment(dialogs));
     show(w, QStringLiteral("讓"));
-    QCOMPARE(line_of(w), QString());
+    QVERIFY(!w.readings_error.isEmpty());
+    QVERIFY(!line_of(w).isEmpty());
+    QVERIFY2(w.reading_label->toolTip().contains(QStringLiteral("readings.dat")),
+             qPrintable(w.reading_label->toolTip()));
     QVERIFY(dialogs.shown.isEmpty());
   }
 
