@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <QMouseEvent>
+#include <QPointF>
 #include <algorithm>
 
 using platform::PenMode;
@@ -129,6 +130,35 @@ TAnimationPlayer::HitRecord TAnimationPlayer::find_stroke_at(int x, int y) const
       const Box box = p.kind == kFlash ? flash_box(p, flash_picture) : point_box(p, kPointReach);
       if (point_in_rect(x, y, box)) {
         // A later stroke drawn over this one takes the click.
+        hit = {i, p.x, p.y, int(j)};
+        break;
+      }
+    }
+  }
+  if (hit.stroke >= 0) return hit;
+  // Between its points, a stroke is picked by its ink: inside its outline, or on the pen's
+  // line from one vertex to the next.
+  const QPointF at(x, y);
+  for (int i = 0; i < stroke_list.stroke_count(); ++i) {
+    const TObjList& stroke = stroke_list.strokes[std::size_t(i)];
+    const int outline = outline_of(stroke);
+    const bool in_outline = outline >= 0 && outlines[std::size_t(outline)].contains(at);
+    for (std::size_t j = 0; j < stroke.size(); ++j) {
+      const TStrokePoint& p = stroke[j];
+      if (p.is_stroke_end() || (p.kind != kLine && p.kind != kPlain)) continue;
+      bool on_line = false;
+      if (j + 1 < stroke.size() && !stroke[j + 1].is_stroke_end() &&
+          (stroke[j + 1].kind == kLine || stroke[j + 1].kind == kPlain)) {
+        const QPointF a(p.x, p.y), b(stroke[j + 1].x, stroke[j + 1].y);
+        const QPointF d = b - a;
+        const double length2 = QPointF::dotProduct(d, d);
+        const double t =
+            length2 > 0 ? std::clamp(QPointF::dotProduct(at - a, d) / length2, 0.0, 1.0) : 0.0;
+        const QPointF off = at - (a + t * d);
+        const double reach = std::max(p.pen_width / 2.0, 1.0);
+        on_line = QPointF::dotProduct(off, off) <= reach * reach;
+      }
+      if (in_outline || on_line) {
         hit = {i, p.x, p.y, int(j)};
         break;
       }

@@ -114,6 +114,8 @@ class EditingTest : public QObject {
     QTest::newRow("a pen move over an earlier stroke leaves it the hit")
         << TLines{line(100, 100, 150, 100), {pt(100, 100, kMove), pt(100, 160), end()}}
         << QPoint(101, 99) << 0 << 0;
+    QTest::newRow("on the ink between two points") << TLines{kS, kT} << QPoint(90, 110) << 0 << 0;
+    QTest::newRow("beside the ink, beyond the pen") << TLines{kS} << QPoint(94, 110) << -1 << -1;
     QTest::newRow("just inside the point box's corner") << TLines{kS} << QPoint(64, 74) << 0 << 0;
     QTest::newRow("on the point box's right edge") << TLines{kS} << QPoint(65, 70) << -1 << -1;
     QTest::newRow("on the point box's top edge") << TLines{kS} << QPoint(60, 65) << -1 << -1;

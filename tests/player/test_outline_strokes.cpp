@@ -96,6 +96,7 @@ class TestOutlineStrokes : public QObject {
   void outlineIsDrawnSmoothlyEverywhere();
   void brushRevealsTheStrokeInAPlay();
   void editsCarryTheOutlineThroughSaving();
+  void pickedAndMovedByItsInk();
   void reshapedStrokeFallsBackToThePen();
   void outlineFilesBesideTheWritingFile_data();
   void outlineFilesBesideTheWritingFile();
@@ -223,6 +224,21 @@ void TestOutlineStrokes::editsCarryTheOutlineThroughSaving() {
   // Deleting the user's character takes its outlines too.
   QVERIFY(delete_from_custom_db(QStringLiteral("6C38"), folder));
   QVERIFY(!QFile::exists(folder + QStringLiteral("/6C38.otl")));
+}
+
+void TestOutlineStrokes::pickedAndMovedByItsInk() {
+  Rig rig;
+  rig.load_bar();
+  TAnimationPlayer& p = *rig.player;
+  // Inside the outline, 6 pixels off the median and far from its points: the bar is taken,
+  // and the drag moves it whole, outline and all.
+  QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(100, 95));
+  QCOMPARE(p.selected_stroke, 0);
+  QTest::mouseMove(&p, QPoint(100, 115));
+  QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(100, 115));
+  QCOMPARE(p.stroke_list.strokes[0][0].y, 120.0);
+  QCOMPARE(p.stroke_list.strokes[0][1].y, 120.0);
+  QVERIFY(p.outline_of(p.stroke_list.strokes[0]) >= 0);
 }
 
 void TestOutlineStrokes::reshapedStrokeFallsBackToThePen() {
