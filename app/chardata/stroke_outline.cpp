@@ -5,6 +5,7 @@
 #include <QTransform>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -85,9 +86,10 @@ std::optional<QPainterPath> parse_outline_path(const QString& path, QString* err
     const int count = coordinates_of(command);
     for (int k = 0; k < count; ++k) {
       skip_separators();
-      char* after = nullptr;
-      v[k] = std::strtod(p, &after);
-      if (after == p || p >= end)
+      // A plus sign is taken as strtod takes it; from_chars does not read one.
+      const char* from = p < end && *p == '+' && p + 1 < end && p[1] != '-' ? p + 1 : p;
+      const auto [after, status] = std::from_chars(from, end, v[k]);
+      if (status != std::errc() || after == from || p >= end)
         return fail(QStringLiteral("a number missing after \"%1\"").arg(QLatin1Char(command)));
       if (!(std::abs(v[k]) <= kMaxCoordinate))
         return fail(QStringLiteral("a coordinate beyond %1").arg(kMaxCoordinate));
@@ -318,7 +320,11 @@ std::optional<QByteArray> read_outline_file(const QString& path, QString* error)
 
 QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
                             double scale, std::vector<QPainterPath>& store) {
-  const OutlineFileRead read = parse_outline_file(text, name);
+  return attach_outline_runs(parse_outline_file(text, name), name, points, scale, store);
+}
+
+QString attach_outline_runs(const OutlineFileRead& read, const QString& name, TObjList& points,
+                            double scale, std::vector<QPainterPath>& store) {
   if (!read.ok()) return read.error;
   if (!attach_outlines(points, read.runs, scale, store))
     return QStringLiteral("%1: %2 outlines for %3 strokes")

@@ -62,6 +62,10 @@ std::optional<QByteArray> read_outline_file(const QString& path, QString* error)
 QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
                             double scale, std::vector<QPainterPath>& store);
 
+// The same for an outline file already parsed.
+QString attach_outline_runs(const OutlineFileRead& read, const QString& name, TObjList& points,
+                            double scale, std::vector<QPainterPath>& store);
+
 // How many runs a point list has: one per stroke end, and one more for points after the
 // last stroke end.
 int count_runs(const TObjList& points);

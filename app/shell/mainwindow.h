@@ -15,6 +15,7 @@
 //   practice_commands.cpp  practice mode, its leniency, the review, stepping through strokes
 //   reading_commands.cpp  the reading line under the pad, its View choice, the other form
 
+#include "chardata/character_store.h"
 #include "chardata/readings.h"
 #include "export/practice_pdf.h"
 #include "export/stroke_sheet.h"
@@ -117,6 +118,9 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // --- Writing pad (writing_pad.cpp) ---
   void add_writing_pad(int count, int width, int height);
   void show_ani_writing();
+  // The store of the chosen stroke database, through which every character is loaded:
+  // opened at its first use and again after a change of database.
+  CharacterStore& character_store() const;
   void Display_Writing_Pad();
   void magnify_click();
   bool load_palette();
@@ -310,6 +314,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString character_heading() const;
   QString reading_settings_path() const { return conf_dir + QStringLiteral("reading.cfg"); }
 
+  mutable std::shared_ptr<CharacterStore> character_store_;
   std::shared_ptr<const ReadingsTable> readings;
   QString readings_error;  // the readings file is damaged: the line says so
   std::optional<ReadingKind> chosen_reading;

@@ -50,6 +50,7 @@ std::vector<PracticeCharacter> TForm1::load_sheet_characters(const QStringList& 
   source.encoding_mode = encoding_mode;
   source.autodetect = autodetect_encoding;
   source.code_page = platform::system_code_page();
+  source.store = &character_store();
   for (const QString& c : several) {
     CharacterStrokes loaded = load_character_strokes(c, source);
     if (!loaded.error.isEmpty() && !errors.contains(loaded.error)) errors << loaded.error;

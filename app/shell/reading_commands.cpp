@@ -162,7 +162,7 @@ QStringList TForm1::other_forms(bool traditional) const {
     const QString form = QString::fromUcs4(&cp, 1);
     const IntakeChoice choice = choose_database_form(
         first_character(form), encoding_mode, autodetect_encoding, platform::system_code_page(),
-        [this](const QByteArray& key, int mode) { return in_dictionary(program_dir, key, mode); });
+        [this](const QByteArray& key, int mode) { return character_store().knows(key, mode); });
     if (choice.found) found << form;
   }
   return found;
