@@ -295,8 +295,11 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // --- Readings (reading_commands.cpp) ---
   void build_reading_menus();
   void apply_reading_texts();
-  // Opens the readings file and reads the reading chosen in View (start-up).
+  // Reads the reading chosen in View (start-up).
   void read_reading_settings();
+  // The readings table, opened at its first use; a damaged file leaves it empty and says
+  // why in readings_error.
+  const ReadingsTable* readings_table() const;
   // The reading shown: the user's choice, else the one the interface language suggests.
   ReadingKind reading_kind() const;
   void choose_reading(ReadingKind kind);
@@ -315,8 +318,11 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString reading_settings_path() const { return conf_dir + QStringLiteral("reading.cfg"); }
 
   mutable std::shared_ptr<CharacterStore> character_store_;
-  std::shared_ptr<const ReadingsTable> readings;
-  QString readings_error;  // the readings file is damaged: the line says so
+  mutable std::shared_ptr<const ReadingsTable> readings;
+  mutable QString readings_error;  // the readings file is damaged: the line says so
+  // Start-up leaves the reading line empty until the window has been drawn once: the
+  // readings file is opened for it only then.
+  bool reading_line_waits_ = false;
   std::optional<ReadingKind> chosen_reading;
   QLabel* reading_label = nullptr;
   int reading_line_applied = 0;  // the height the current layout gave the reading line

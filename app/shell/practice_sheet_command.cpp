@@ -88,8 +88,8 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
 
 void TForm1::add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind,
                           std::size_t count) {
-  // The window opens the table at start-up; a window made without it opens it now.
-  if (!readings) readings = ReadingsTable::open(program_dir, &readings_error);
+  // The table opens at its first use.
+  readings_table();
   const std::shared_ptr<const ReadingsTable> table = readings;
   for (std::size_t i = 0; i < characters.size() && i < count; ++i) {
     PracticeCharacter& c = characters[i];

@@ -542,6 +542,13 @@ void TForm1::magnify_click() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The window has been drawn with an empty reading line: the readings are read now, after
+  // the first paint.
+  if (watched == reading_label && type == QEvent::Paint && reading_line_waits_) {
+    reading_line_waits_ = false;
+    QMetaObject::invokeMethod(this, &TForm1::update_reading_line, Qt::QueuedConnection);
+    return false;
+  }
   const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                      type == QEvent::MouseButtonRelease;
   if (!mouse || watched == nullptr) return QMainWindow::eventFilter(watched, event);
