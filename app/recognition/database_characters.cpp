@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "practice/practice_session.h"
 
-
 namespace recognition {
 
 namespace {
