@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,17 +46,15 @@ void append_point(QByteArray& out, QPointF p) {
   append_number(out, p.y());
 }
 
-}  // namespace
-
-std::optional<QPainterPath> parse_outline_path(const QString& path, QString* error) {
-  const std::string text = path.toStdString();
-  const char* p = text.c_str();
+// The path's text as bytes: the file's lines are parsed where they lie.
+std::optional<QPainterPath> parse_path_bytes(std::string_view text, QString* error) {
+  const char* p = text.data();
   const char* const end = p + text.size();
   auto skip_separators = [&] {
     while (p < end && (std::isspace(static_cast<unsigned char>(*p)) || *p == ',')) ++p;
   };
   auto fail = [&](const QString& reason) -> std::optional<QPainterPath> {
-    *error = QStringLiteral("%1 at character %2").arg(reason).arg(p - text.c_str());
+    *error = QStringLiteral("%1 at character %2").arg(reason).arg(p - text.data());
     return std::nullopt;
   };
 
@@ -113,6 +112,13 @@ std::optional<QPainterPath> parse_outline_path(const QString& path, QString* err
   }
   if (!started) return fail(QStringLiteral("an empty path"));
   return result;
+}
+
+}  // namespace
+
+std::optional<QPainterPath> parse_outline_path(const QString& path, QString* error) {
+  const std::string text = path.toStdString();
+  return parse_path_bytes(text, error);
 }
 
 QByteArray format_outline_path(const QPainterPath& path) {
@@ -180,7 +186,8 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
       continue;
     }
     QString reason;
-    std::optional<QPainterPath> path = parse_outline_path(QString::fromLatin1(line), &reason);
+    std::optional<QPainterPath> path =
+        parse_path_bytes(std::string_view(line.constData(), std::size_t(line.size())), &reason);
     if (!path) return fail(int(i + 1), reason);
     result.runs.push_back(em_units ? em_box_to_pixels().map(*path) : std::move(*path));
   }
