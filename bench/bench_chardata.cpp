@@ -1,9 +1,11 @@
 // Loading characters from the real stroke database: the path the program takes for every
-// character shown (membership test, extraction to "recent.wrt", reading it into strokes),
+// character shown (membership test, the entry and its outlines from the character store,
+// the work files "recent.wrt", "recent.otl" and "tmp.wrt" written, the strokes built),
 // beside the floor of the same work: the bare index scan and the inflate of the entry.
 //
 //   build/bench/bench_chardata --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+#include "chardata/character_store.h"
 #include "chardata/strokedb.h"
 
 #include <benchmark/benchmark.h>
@@ -42,18 +44,20 @@ void BM_ShowCharacter(benchmark::State& state) {
   const auto& keys = sample_keys();
   if (keys.empty()) return state.SkipWithError("strokes-idx.dat not built");
   QTemporaryDir work;
-  const QString archive = kProgramDir + "/strokes.cdf";
+  // The program opens the store once for the database chosen and asks it for every
+  // character after that.
+  CharacterStore store(kProgramDir, "strokes.cdf");
   std::size_t i = 0;
   for (auto _ : state) {
     const QByteArray& key = keys[i++ % keys.size()];
-    if (!in_dictionary(kProgramDir, key, kBig5Mode)) return state.SkipWithError("key not found");
+    if (!store.knows(key, kBig5Mode)) return state.SkipWithError("key not found");
     PlayerCharacter player;
     player.work_folder = work.path();
-    const LoadResult r = load_from_database(player, key.chopped(4), archive, "strokes-idx.dat",
-                                            kBig5Mode, kProgramDir);
+    const LoadResult r = load_from_store(player, store, key.chopped(4), kBig5Mode);
     rebuild_strokes(player.stroke_list);
     benchmark::DoNotOptimize(player.stroke_list.stroke_count());
     if (!r.error.isEmpty()) return state.SkipWithError(qPrintable(r.error));
+    if (player.outlines.empty()) return state.SkipWithError("no outlines");
   }
 }
 BENCHMARK(BM_ShowCharacter)->Unit(benchmark::kMicrosecond);

@@ -33,6 +33,9 @@ CharacterSource database() {
   source.encoding_mode = 5;
   source.autodetect = true;
   source.code_page = platform::system_code_page();
+  // One store for the whole run, as the window keeps one.
+  static CharacterStore store(source.program_dir, source.database_name);
+  source.store = &store;
   return source;
 }
 

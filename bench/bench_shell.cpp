@@ -67,7 +67,9 @@ struct Window {
 };
 
 void BM_ClipboardToEditView(benchmark::State& state) {
-  Window window;
+  // The window follows the clipboard as the program does: the change reaches it through
+  // the clipboard's own notice and the reader.
+  Window window({}, true);
   const QStringList sample = sample_characters();
   if (sample.size() < 200) return state.SkipWithError("strokes-idx.dat not built");
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -75,7 +77,6 @@ void BM_ClipboardToEditView(benchmark::State& state) {
   for (auto _ : state) {
     const QString c = sample[i++ % sample.size()];
     clipboard->setText(c);
-    window.form->clipboard_changed();
     if (window.form->current_zi_unicode != c) return state.SkipWithError("character not shown");
   }
   state.counters["characters"] = sample.size();

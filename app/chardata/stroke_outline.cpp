@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -45,21 +47,15 @@ void append_point(QByteArray& out, QPointF p) {
   append_number(out, p.y());
 }
 
-}  // namespace
-
-QString counted(qsizetype count, const char* one, const char* several) {
-  return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : several));
-}
-
-std::optional<QPainterPath> parse_outline_path(const QString& path, QString* error) {
-  const std::string text = path.toStdString();
-  const char* p = text.c_str();
+// The path's text as bytes: the file's lines are parsed where they lie.
+std::optional<QPainterPath> parse_path_bytes(std::string_view text, QString* error) {
+  const char* p = text.data();
   const char* const end = p + text.size();
   auto skip_separators = [&] {
     while (p < end && (std::isspace(static_cast<unsigned char>(*p)) || *p == ',')) ++p;
   };
   auto fail = [&](const QString& reason) -> std::optional<QPainterPath> {
-    *error = QStringLiteral("%1 at character %2").arg(reason).arg(p - text.c_str());
+    *error = QStringLiteral("%1 at character %2").arg(reason).arg(p - text.data());
     return std::nullopt;
   };
 
@@ -90,9 +86,10 @@ std::optional<QPainterPath> parse_outline_path(const QString& path, QString* err
     const int count = coordinates_of(command);
     for (int k = 0; k < count; ++k) {
       skip_separators();
-      char* after = nullptr;
-      v[k] = std::strtod(p, &after);
-      if (after == p || p >= end)
+      // A plus sign is taken as strtod takes it; from_chars does not read one.
+      const char* from = p < end && *p == '+' && p + 1 < end && p[1] != '-' ? p + 1 : p;
+      const auto [after, status] = std::from_chars(from, end, v[k]);
+      if (status != std::errc() || after == from || p >= end)
         return fail(QStringLiteral("a number missing after \"%1\"").arg(QLatin1Char(command)));
       if (!(std::abs(v[k]) <= kMaxCoordinate))
         return fail(QStringLiteral("a coordinate beyond %1").arg(kMaxCoordinate));
@@ -116,6 +113,17 @@ std::optional<QPainterPath> parse_outline_path(const QString& path, QString* err
   }
   if (!started) return fail(QStringLiteral("an empty path"));
   return result;
+}
+
+}  // namespace
+
+QString counted(qsizetype count, const char* one, const char* several) {
+  return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : several));
+}
+
+std::optional<QPainterPath> parse_outline_path(const QString& path, QString* error) {
+  const std::string text = path.toStdString();
+  return parse_path_bytes(text, error);
 }
 
 QByteArray format_outline_path(const QPainterPath& path) {
@@ -184,7 +192,8 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
       continue;
     }
     QString reason;
-    std::optional<QPainterPath> path = parse_outline_path(QString::fromLatin1(line), &reason);
+    std::optional<QPainterPath> path =
+        parse_path_bytes(std::string_view(line.constData(), std::size_t(line.size())), &reason);
     if (!path) return fail(int(i + 1), reason);
     result.runs.push_back(em_units ? em_box_to_pixels().map(*path) : std::move(*path));
   }
@@ -369,7 +378,11 @@ int outline_off_its_run(const TObjList& points, const RunOutlines& runs, double 
 
 QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
                             double scale, std::vector<QPainterPath>& store) {
-  const OutlineFileRead read = parse_outline_file(text, name);
+  return attach_outline_runs(parse_outline_file(text, name), name, points, scale, store);
+}
+
+QString attach_outline_runs(const OutlineFileRead& read, const QString& name, TObjList& points,
+                            double scale, std::vector<QPainterPath>& store) {
   if (!read.ok()) return read.error;
   if (count_runs(points) != int(read.runs.size()))
     return QStringLiteral("%1: %2 for %3")

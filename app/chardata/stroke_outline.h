@@ -70,6 +70,10 @@ int outline_off_its_run(const TObjList& points, const RunOutlines& runs, double 
 // "1 outline", "3 outlines": a count with its noun for the reasons given in English.
 QString counted(qsizetype count, const char* one, const char* several);
 
+// The same for an outline file already parsed.
+QString attach_outline_runs(const OutlineFileRead& read, const QString& name, TObjList& points,
+                            double scale, std::vector<QPainterPath>& store);
+
 // How many runs a point list has: one per stroke end, and one more for points after the
 // last stroke end.
 int count_runs(const TObjList& points);

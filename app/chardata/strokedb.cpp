@@ -116,31 +116,29 @@ bool in_dictionary(const QString& folder, const QByteArray& key, int encoding_mo
   return search.match.has_value();
 }
 
-std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMatch& match,
-                                     QString* error) {
-  auto fail = [&](const QString& why) {
-    if (error) *error = QStringLiteral("%1: %2").arg(archive_path, why);
-    return std::nullopt;
-  };
-  const IndexRecord& rec = match.record;
-  if (rec.packed_size < 0 || rec.plain_size < 0)
-    return fail(QStringLiteral("the index gives a negative size"));
-  if (rec.plain_size == 0) return QByteArray();
-  if (rec.plain_size > int64_t(rec.packed_size) * kMaxInflateRatio + 64)
-    return fail(QStringLiteral("the index gives an impossible size"));
-  QFile file(archive_path);
-  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-  if (match.offset < 0 || match.offset + rec.packed_size > file.size())
-    return fail(QStringLiteral("the entry runs past the end of the archive"));
-  if (!file.seek(match.offset)) return fail(file.errorString());
-  const QByteArray packed = file.read(rec.packed_size);
-  if (packed.size() != rec.packed_size) return fail(QStringLiteral("the archive is cut short"));
+namespace {
 
+// The sizes an index record gives, checked before anything is read: the reason they cannot
+// be an entry's, or an empty text.
+QString impossible_sizes(const IndexRecord& rec) {
+  if (rec.packed_size < 0 || rec.plain_size < 0)
+    return QStringLiteral("the index gives a negative size");
+  if (rec.plain_size > int64_t(rec.packed_size) * kMaxInflateRatio + 64)
+    return QStringLiteral("the index gives an impossible size");
+  return {};
+}
+
+// Inflates packed bytes to exactly the record's plain size, or gives the reason.
+std::optional<QByteArray> inflate_exactly(const char* packed, const IndexRecord& rec,
+                                          QString* why) {
   QByteArray plain(rec.plain_size, Qt::Uninitialized);
   z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return fail(QStringLiteral("cannot start inflating"));
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-  zs.avail_in = static_cast<uInt>(packed.size());
+  if (inflateInit(&zs) != Z_OK) {
+    *why = QStringLiteral("cannot start inflating");
+    return std::nullopt;
+  }
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
+  zs.avail_in = static_cast<uInt>(rec.packed_size);
   zs.next_out = reinterpret_cast<Bytef*>(plain.data());
   zs.avail_out = static_cast<uInt>(plain.size());
   const int status = inflate(&zs, Z_FINISH);
@@ -148,14 +146,60 @@ std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMat
   inflateEnd(&zs);
   if (status != Z_STREAM_END) {
     if (status == Z_BUF_ERROR && zs.avail_out == 0)
-      return fail(QStringLiteral("the entry inflates to more than %1 bytes").arg(rec.plain_size));
-    return fail(QStringLiteral("the entry is damaged (%1)")
-                    .arg(zs.msg ? QString::fromLatin1(zs.msg) : QStringLiteral("incomplete data")));
+      *why = QStringLiteral("the entry inflates to more than %1 bytes").arg(rec.plain_size);
+    else
+      *why = QStringLiteral("the entry is damaged (%1)")
+                 .arg(zs.msg ? QString::fromLatin1(zs.msg) : QStringLiteral("incomplete data"));
+    return std::nullopt;
   }
-  if (produced != static_cast<uLong>(rec.plain_size))
-    return fail(QStringLiteral("the entry inflates to %1 bytes instead of %2")
-                    .arg(produced)
-                    .arg(rec.plain_size));
+  if (produced != static_cast<uLong>(rec.plain_size)) {
+    *why = QStringLiteral("the entry inflates to %1 bytes instead of %2")
+               .arg(produced)
+               .arg(rec.plain_size);
+    return std::nullopt;
+  }
+  return plain;
+}
+
+}  // namespace
+
+std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMatch& match,
+                                     QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("%1: %2").arg(archive_path, why);
+    return std::nullopt;
+  };
+  const IndexRecord& rec = match.record;
+  if (const QString why = impossible_sizes(rec); !why.isEmpty()) return fail(why);
+  if (rec.plain_size == 0) return QByteArray();
+  QFile file(archive_path);
+  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+  if (match.offset < 0 || match.offset + rec.packed_size > file.size())
+    return fail(QStringLiteral("the entry runs past the end of the archive"));
+  if (!file.seek(match.offset)) return fail(file.errorString());
+  const QByteArray packed = file.read(rec.packed_size);
+  if (packed.size() != rec.packed_size) return fail(QStringLiteral("the archive is cut short"));
+  QString why;
+  std::optional<QByteArray> plain = inflate_exactly(packed.constData(), rec, &why);
+  if (!plain) return fail(why);
+  return plain;
+}
+
+std::optional<QByteArray> inflate_entry(const char* archive, int64_t archive_size,
+                                        const IndexMatch& match, const QString& archive_path,
+                                        QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("%1: %2").arg(archive_path, why);
+    return std::nullopt;
+  };
+  const IndexRecord& rec = match.record;
+  if (const QString why = impossible_sizes(rec); !why.isEmpty()) return fail(why);
+  if (rec.plain_size == 0) return QByteArray();
+  if (match.offset < 0 || match.offset + rec.packed_size > archive_size)
+    return fail(QStringLiteral("the entry runs past the end of the archive"));
+  QString why;
+  std::optional<QByteArray> plain = inflate_exactly(archive + match.offset, rec, &why);
+  if (!plain) return fail(why);
   return plain;
 }
 

@@ -61,6 +61,11 @@ ExtractResult extract_character(const QByteArray& key, const QString& archive_pa
 std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMatch& match,
                                      QString* error);
 
+// The same for an archive at hand (mapped): archive_size bytes from archive.
+std::optional<QByteArray> inflate_entry(const char* archive, int64_t archive_size,
+                                        const IndexMatch& match, const QString& archive_path,
+                                        QString* error);
+
 // The outline database beside a stroke database file: "strokes.cdf" has its outlines in
 // "strokes-outlines.cdf", indexed by "strokes-outlines-idx.dat" with the same keys. Empty
 // for a name that is neither.

@@ -118,6 +118,14 @@ LoadResult TAnimationPlayer::load_from_database(const QByteArray& character,
   return result;
 }
 
+LoadResult TAnimationPlayer::load_from_store(CharacterStore& store, const QByteArray& character,
+                                             int encoding_mode) {
+  const CallGuard guard(*this);
+  const LoadResult result = ::load_from_store(*this, store, character, encoding_mode);
+  after_load(result);
+  return result;
+}
+
 void TAnimationPlayer::after_load(const LoadResult& result) {
   if (result.empty_file) {
     control_canvas.text_out(0, 0, host_.lang_text("1032"));

@@ -8,6 +8,7 @@
 // through control_canvas; paintEvent only copies that picture to the screen.
 
 #include "chardata/beziers.h"
+#include "chardata/character_store.h"
 #include "chardata/player_character.h"
 #include "chardata/wrtfile.h"
 #include "platform/canvas.h"
@@ -113,6 +114,7 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
                                 const QString& index_name, int encoding_mode,
                                 const QString& program_dir);
   LoadResult load_writing_file(const QString& path, const QString& program_dir);
+  LoadResult load_from_store(CharacterStore& store, const QByteArray& character, int encoding_mode);
   QString save_strokes(const QString& name);
   QString save_custom_character(const QString& name, const QString& folder,
                                 QString* outlines_not_saved = nullptr);

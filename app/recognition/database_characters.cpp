@@ -1,13 +1,11 @@
 #include "recognition/database_characters.h"
 
+#include "chardata/character_store.h"
 #include "chardata/playback_expansion.h"
 #include "chardata/strokedb.h"
 #include "chardata/wrtfile.h"
 #include "platform/codepage.h"
 #include "practice/practice_session.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace recognition {
 
@@ -44,46 +42,24 @@ QString character_of_key(const QByteArray& key_simp, const QByteArray& key_trad)
 DatabaseCharacters read_database_characters(const QString& program_dir,
                                             const QString& database_name) {
   DatabaseCharacters result;
-  const QDir folder(program_dir);
-  QFile index(folder.filePath(base_name(database_name) + QStringLiteral("-idx.dat")));
-  if (!index.open(QIODevice::ReadOnly)) {
-    result.error = index.fileName() + QStringLiteral(": ") + index.errorString();
-    return result;
-  }
-  const QByteArray bytes = index.readAll();
-  if (bytes.size() % kIndexRecordSize != 0) {
-    result.error = index.fileName() + QStringLiteral(" is cut short");
-    return result;
-  }
-  const QString archive = folder.filePath(database_name);
-  int64_t offset = 0;
-  for (qsizetype r = 0; r < bytes.size() / kIndexRecordSize; ++r) {
-    IndexMatch match;
-    match.record = decode_index_record(bytes.constData() + r * kIndexRecordSize);
-    match.offset = offset;
-    if (match.record.packed_size < 0) {
-      result.error = index.fileName() + QStringLiteral(" is damaged");
-      return result;
-    }
-    offset += match.record.packed_size;
+  CharacterStore store(program_dir, database_name);
+  QString error;
+  const QString index_error = store.for_each_entry([&](const IndexMatch& match) {
     const QString text = character_of_key(match.record.key_simp, match.record.key_trad);
-    if (text.isEmpty()) continue;
-    QString error;
-    const std::optional<QByteArray> entry = read_entry(archive, match, &error);
-    if (!entry) {
-      result.error = error;
-      return result;
-    }
+    if (text.isEmpty()) return true;
+    const std::optional<QByteArray> entry = store.entry_text(match, &error);
+    if (!entry) return false;
     const WrtReadResult read = parse_wrt_text(*entry, text);
     if (!read.ok()) {
-      result.error = read.error;
-      return result;
+      error = read.error;
+      return false;
     }
     practice::PracticeCharacter model =
         practice::practice_character(build_export_strokes(read.points, ExpansionSettings{}));
-    if (model.medians.empty()) continue;
-    result.characters.push_back({text, std::move(model.medians)});
-  }
+    if (!model.medians.empty()) result.characters.push_back({text, std::move(model.medians)});
+    return true;
+  });
+  result.error = error.isEmpty() ? index_error : error;
   return result;
 }
 

@@ -15,6 +15,7 @@
 //   practice_commands.cpp  practice mode, its leniency, the review, stepping through strokes
 //   reading_commands.cpp  the reading line under the pad, its View choice, the other form
 
+#include "chardata/character_store.h"
 #include "chardata/readings.h"
 #include "export/practice_pdf.h"
 #include "export/stroke_sheet.h"
@@ -117,6 +118,9 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // --- Writing pad (writing_pad.cpp) ---
   void add_writing_pad(int count, int width, int height);
   void show_ani_writing();
+  // The store of the chosen stroke database, through which every character is loaded:
+  // opened at its first use and again after a change of database.
+  CharacterStore& character_store() const;
   void Display_Writing_Pad();
   void magnify_click();
   bool load_palette();
@@ -300,8 +304,11 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // --- Readings (reading_commands.cpp) ---
   void build_reading_menus();
   void apply_reading_texts();
-  // Opens the readings file and reads the reading chosen in View (start-up).
+  // Reads the reading chosen in View (start-up).
   void read_reading_settings();
+  // The readings table, opened at its first use; a damaged file leaves it empty and says
+  // why in readings_error.
+  const ReadingsTable* readings_table() const;
   // The reading shown: the user's choice, else the one the interface language suggests.
   ReadingKind reading_kind() const;
   void choose_reading(ReadingKind kind);
@@ -319,8 +326,12 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString character_heading() const;
   QString reading_settings_path() const { return conf_dir + QStringLiteral("reading.cfg"); }
 
-  std::shared_ptr<const ReadingsTable> readings;
-  QString readings_error;  // the readings file is damaged: the line says so
+  mutable std::shared_ptr<CharacterStore> character_store_;
+  mutable std::shared_ptr<const ReadingsTable> readings;
+  mutable QString readings_error;  // the readings file is damaged: the line says so
+  // Start-up leaves the reading line empty until the window has been drawn once: the
+  // readings file is opened for it only then.
+  bool reading_line_waits_ = false;
   std::optional<ReadingKind> chosen_reading;
   QLabel* reading_label = nullptr;
   int reading_line_applied = 0;  // the height the current layout gave the reading line

@@ -115,6 +115,7 @@ std::vector<PracticeCharacter> TForm1::load_sheet_characters(const QStringList& 
   source.encoding_mode = encoding_mode;
   source.autodetect = autodetect_encoding;
   source.code_page = platform::system_code_page();
+  source.store = &character_store();
   for (const QString& c : several) {
     CharacterStrokes loaded = load_character_strokes(c, source);
     if (!loaded.error.isEmpty() && !errors.contains(loaded.error)) errors << loaded.error;
@@ -152,8 +153,8 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
 
 void TForm1::add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind,
                           std::size_t count) {
-  // The window opens the table at start-up; a window made without it opens it now.
-  if (!readings) readings = ReadingsTable::open(program_dir, &readings_error);
+  // The table opens at its first use.
+  readings_table();
   const std::shared_ptr<const ReadingsTable> table = readings;
   for (std::size_t i = 0; i < characters.size() && i < count; ++i) {
     PracticeCharacter& c = characters[i];

@@ -66,14 +66,21 @@ void TForm1::apply_reading_texts() {
 }
 
 void TForm1::read_reading_settings() {
-  readings = ReadingsTable::open(program_dir, &readings_error);
-  // A missing file is said too (on the reading line): without it no reading is shown.
-  const QString readings_path = QDir(program_dir).filePath(QLatin1String(kReadingsFileName));
-  if (readings_error.isEmpty() && !QFileInfo::exists(readings_path))
-    readings_error = QStringLiteral("%1: not found").arg(readings_path);
+  reading_line_waits_ = true;
   const ReadingChoiceRead read = read_reading_choice(reading_settings_path());
   chosen_reading = read.kind;
   if (!read.error.isEmpty()) dialogs().error(damaged_file_text(read.error));
+}
+
+const ReadingsTable* TForm1::readings_table() const {
+  if (!readings) {
+    readings = ReadingsTable::open(program_dir, &readings_error);
+    // A missing file is said too (on the reading line): without it no reading is shown.
+    const QString readings_path = QDir(program_dir).filePath(QLatin1String(kReadingsFileName));
+    if (readings_error.isEmpty() && !QFileInfo::exists(readings_path))
+      readings_error = QStringLiteral("%1: not found").arg(readings_path);
+  }
+  return readings.get();
 }
 
 ReadingKind TForm1::reading_kind() const {
@@ -114,6 +121,7 @@ void TForm1::update_reading_line() {
     QPalette palette = reading_label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     reading_label->setPalette(palette);
+    reading_label->installEventFilter(this);
   }
   // The layout grows or shrinks by the line's height when the choice turns it on or off.
   const int height = reading_line_height();
@@ -131,11 +139,20 @@ void TForm1::update_reading_line() {
                              pad_player->width(), kReadingLineHeight);
 
   QString line, tip;
+  if (reading_line_waits_ && window_size_deferred_) {
+    // At start-up: filled once the window has been drawn (eventFilter).
+    reading_label->clear();
+    reading_label->setToolTip({});
+    reading_label->show();
+    return;
+  }
+  reading_line_waits_ = false;
+  const ReadingsTable* table = readings_table();
   if (!readings_error.isEmpty()) {
     line = tip = get_lang_text("0808").arg(readings_error);
-  } else if (readings) {
+  } else if (table) {
     const QString c = shown_character();
-    const CharacterReadings r = readings->lookup(c);
+    const CharacterReadings r = table->lookup(c);
     line = reading_line(r, reading_kind());
     if (!r.empty()) {
       QStringList rows{c};
@@ -164,14 +181,15 @@ void TForm1::update_reading_line() {
 
 QStringList TForm1::other_forms(bool traditional) const {
   QStringList found;
-  if (!readings) return found;
-  const CharacterReadings r = readings->lookup(shown_character());
+  const ReadingsTable* table = readings_table();
+  if (!table) return found;
+  const CharacterReadings r = table->lookup(shown_character());
   const QString forms = traditional ? r.traditional : r.simplified;
   for (char32_t cp : forms.toUcs4()) {
     const QString form = QString::fromUcs4(&cp, 1);
     const IntakeChoice choice = choose_database_form(
         first_character(form), encoding_mode, autodetect_encoding, platform::system_code_page(),
-        [this](const QByteArray& key, int mode) { return in_dictionary(program_dir, key, mode); });
+        [this](const QByteArray& key, int mode) { return character_store().knows(key, mode); });
     if (choice.found) found << form;
   }
   return found;
@@ -198,7 +216,8 @@ void TForm1::update_variant_entries() {
 
 QString TForm1::character_heading() const {
   const QString c = shown_character();
-  if (c.isEmpty() || !readings) return c;
-  const QString line = reading_line(readings->lookup(c), reading_kind());
+  const ReadingsTable* table = c.isEmpty() ? nullptr : readings_table();
+  if (!table) return c;
+  const QString line = reading_line(table->lookup(c), reading_kind());
   return line.isEmpty() ? c : c + u' ' + line;
 }

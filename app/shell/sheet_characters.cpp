@@ -11,41 +11,21 @@
 
 namespace {
 
-// The strokes of a writing file read whole, with the outlines of an outline file's text
-// (none when it is null). An outline file that is damaged or does not fit the strokes
-// leaves them to the pen and gives the reason.
-CharacterStrokes from_points(WrtReadResult read, const std::optional<QByteArray>& outline_text,
+// The strokes of a writing file read whole, with the outlines of an outline file (none when
+// there is none). An outline file that is damaged or does not fit the strokes leaves them to
+// the pen and gives the reason.
+CharacterStrokes from_points(WrtReadResult read, const OutlineFileRead* outlines,
                              const QString& outline_name) {
   CharacterStrokes result;
   if (!read.ok()) {
     result.error = read.error;
     return result;
   }
-  if (outline_text)
-    result.error =
-        attach_outline_text(*outline_text, outline_name, read.points, 1.0, result.outlines);
+  if (outlines)
+    result.error = attach_outline_runs(*outlines, outline_name, read.points, 1.0, result.outlines);
   TLineList strokes = build_export_strokes(read.points, ExpansionSettings{});
   if (!strokes.strokes.empty()) result.strokes = std::move(strokes);
   return result;
-}
-
-// The key's entry in the database's outline companion: nothing when there is no companion
-// or no entry, or the reason it cannot be read.
-std::optional<QByteArray> read_database_outlines(const QString& archive, const QString& index,
-                                                 const QByteArray& key, KeyField field,
-                                                 QString* error) {
-  const QString outline_archive = outline_companion_of(archive);
-  const QString outline_index = outline_companion_of(index);
-  if (outline_archive.isEmpty() || !QFileInfo::exists(outline_index)) return std::nullopt;
-  const IndexSearch search = search_index(outline_index, key, field);
-  if (!search.match) {
-    *error = search.error;
-    return std::nullopt;
-  }
-  QString why;
-  std::optional<QByteArray> text = read_entry(outline_archive, *search.match, &why);
-  if (!text) *error = QStringLiteral("%1: %2").arg(outline_archive, why);
-  return text;
 }
 
 // The first error of two.
@@ -66,7 +46,11 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
       QString outline_error;
       const std::optional<QByteArray> outline_text =
           read_outline_file(outline_path, &outline_error);
-      CharacterStrokes result = from_points(read_wrt_list(custom), outline_text, outline_path);
+      const std::optional<OutlineFileRead> outlines =
+          outline_text ? std::optional(parse_outline_file(*outline_text, outline_path))
+                       : std::nullopt;
+      CharacterStrokes result =
+          from_points(read_wrt_list(custom), outlines ? &*outlines : nullptr, outline_path);
       result.error = first_of(result.error, outline_error);
       return result;
     }
@@ -75,35 +59,21 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
   CharacterStrokes result;
   const QString key_source = first_character(c);  // 着 is kept as "001"
   if (key_source.isEmpty()) return result;
+  std::optional<CharacterStore> own_store;
+  if (!source.store) own_store.emplace(source.program_dir, source.database_name);
+  CharacterStore& store = source.store ? *source.store : *own_store;
   const IntakeChoice choice =
       choose_database_form(key_source, source.encoding_mode, source.autodetect, source.code_page,
-                           [&](const QByteArray& key, int mode) {
-                             return in_dictionary(source.program_dir, key, mode);
-                           });
+                           [&](const QByteArray& key, int mode) { return store.knows(key, mode); });
   if (!choice.found) return result;
 
-  const QDir folder(source.program_dir);
-  const QString index =
-      folder.filePath(base_name(source.database_name) + QStringLiteral("-idx.dat"));
-  const QString archive = folder.filePath(source.database_name);
-  const QByteArray key = choice.key_bytes + ".wrt";
-  const KeyField field = key_field_for_mode(choice.encoding_mode);
-  const IndexSearch search = search_index(index, key, field);
-  if (!search.match) {
-    result.error = search.error;
+  const StoredCharacter stored = store.character(choice.key_bytes + ".wrt", choice.encoding_mode);
+  if (!stored.text) {
+    result.error = stored.error;
     return result;
   }
-  QString error;
-  const std::optional<QByteArray> text = read_entry(archive, *search.match, &error);
-  if (!text) {
-    result.error = error;
-    return result;
-  }
-  QString outline_error;
-  const std::optional<QByteArray> outline_text =
-      read_database_outlines(archive, index, key, field, &outline_error);
-  CharacterStrokes result_with_outlines =
-      from_points(parse_wrt_text(*text, c), outline_text, outline_companion_of(archive));
-  result_with_outlines.error = first_of(result_with_outlines.error, outline_error);
-  return result_with_outlines;
+  CharacterStrokes loaded = from_points(parse_wrt_text(*stored.text, c), stored.outlines.get(),
+                                        outline_companion_of(store.archive_path()));
+  loaded.error = first_of(loaded.error, stored.outline_error);
+  return loaded;
 }

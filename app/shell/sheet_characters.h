@@ -3,6 +3,7 @@
 // character when there is one and it is in use, otherwise the stroke database's. Nothing
 // on the pad and no work file of the window is touched.
 
+#include "chardata/character_store.h"
 #include "chardata/linelist.h"
 
 #include <QPainterPath>
@@ -19,6 +20,8 @@ struct CharacterSource {
   int encoding_mode = 5;
   bool autodetect = false;
   int code_page = 0;  // the system code page
+  // The window's store of that database; without one, one is opened for the call.
+  CharacterStore* store = nullptr;
 };
 
 struct CharacterStrokes {

@@ -250,7 +250,7 @@ void TForm1::FormCreate() {
 
   // The practice leniency (a file of its own beside the records).
   read_practice_settings();
-  // The readings file and the reading chosen in View (a file of its own as well).
+  // The reading chosen in View (a file of its own as well); the readings file opens later.
   read_reading_settings();
 
   // 21 - 26.

@@ -30,7 +30,7 @@ void TForm1::TextCopyDetected(const QString& text) {
   const IntakeChoice choice = choose_database_form(
       c, encoding_mode, autodetect_encoding, code_page, [&](const QByteArray& key, int mode) {
         QString error;
-        const bool found = in_dictionary(program_dir, key, mode, &error);
+        const bool found = character_store().knows(key, mode, &error);
         if (index_error.isEmpty()) index_error = error;
         return found;
       });

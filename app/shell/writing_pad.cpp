@@ -408,6 +408,13 @@ void TForm1::pick_colour(uint32_t colour, bool apply_to_selection) {
   if (apply_to_selection && pad_player) pad_player->set_selection_colour(picked_colour);
 }
 
+CharacterStore& TForm1::character_store() const {
+  if (!character_store_ || character_store_->program_dir() != program_dir ||
+      character_store_->database_name() != stroke_db_name)
+    character_store_ = std::make_shared<CharacterStore>(program_dir, stroke_db_name);
+  return *character_store_;
+}
+
 void TForm1::show_ani_writing() {
   stroke_db_present = QFileInfo::exists(in_folder(program_dir, stroke_db_name));
   if (!stroke_db_present)
@@ -439,9 +446,7 @@ void TForm1::show_ani_writing() {
       const QByteArray key = !current_zi_bytes.isEmpty()
                                  ? current_zi_bytes
                                  : platform::to_code_page(platform::system_code_page(), current_zi);
-      loaded = pad_player->load_from_database(
-          key, in_folder(program_dir, stroke_db_name),
-          base_name(stroke_db_name) + QStringLiteral("-idx.dat"), encoding_mode, program_dir);
+      loaded = pad_player->load_from_store(character_store(), key, encoding_mode);
     }
     if (loaded.settings_applied) {
       TrackBar1->setValue(loaded.pen_speed);
@@ -537,6 +542,13 @@ void TForm1::magnify_click() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The window has been drawn with an empty reading line: the readings are read now, after
+  // the first paint.
+  if (watched == reading_label && type == QEvent::Paint && reading_line_waits_) {
+    reading_line_waits_ = false;
+    QMetaObject::invokeMethod(this, &TForm1::update_reading_line, Qt::QueuedConnection);
+    return false;
+  }
   const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                      type == QEvent::MouseButtonRelease;
   if (!mouse || watched == nullptr) return QMainWindow::eventFilter(watched, event);

@@ -1,10 +1,12 @@
 // The stroke database: its index ("*-idx.dat") and archive ("*.cdf") as the program reads
-// them, through in_dictionary and load_from_database.
+// them, through in_dictionary and load_from_database, and through the character store (its
+// scan, its table of keys, the pad's load, every entry as the recogniser's build reads them).
 //
 // Input: one byte for the encoding mode, one that picks the index record whose key is
 // looked for (so that entries are really extracted), then the index and the archive as two
 // parts (fuzz_support.h).
 
+#include "chardata/character_store.h"
 #include "chardata/strokedb.h"
 #include "fuzz_support.h"
 
@@ -41,7 +43,25 @@ void body(const uint8_t* data, size_t size) {
     extract_character(key, archive, player.work_folder,
                       fuzz::work_folder() + QStringLiteral("strokes-idx.dat"), mode);
   }
+  {
+    CharacterStore store(fuzz::work_folder(), QStringLiteral("strokes.cdf"));
+    store.knows(key, mode);                                // the scan
+    store.knows(QByteArrayLiteral("\xA5\xC3.wrt"), mode);  // the table
+    if (key.endsWith(".wrt")) {
+      PlayerCharacter stored;
+      stored.work_folder = fuzz::work_folder();
+      const LoadResult loaded = load_from_store(stored, store, key.chopped(4), mode);
+      (void)loaded;
+      rebuild_strokes(stored.stroke_list);
+    }
+    int entries = 0;
+    store.for_each_entry([&](const IndexMatch& match) {
+      store.entry_text(match, nullptr);
+      return ++entries < 8;
+    });
+  }
   fuzz::remove_file(QStringLiteral("recent.wrt"));
+  fuzz::remove_file(QStringLiteral("recent.otl"));
   fuzz::remove_file(QStringLiteral("tmp.wrt"));
 }
 

@@ -383,6 +383,20 @@ class PadTest : public QObject {
     w->n18->trigger();
     QVERIFY(w->n18->isChecked());
     QCOMPARE(w->pad_player->stroke_list.stroke_count(), 2);
+
+    // The user's file changed by another program is what the next show of 好 shows, on the
+    // pad and on a sheet, after the database's characters went through the same window.
+    QVERIFY(home.put_user_character("597D.wrt", kTwoStrokes.left(kTwoStrokes.indexOf("100\t20"))));
+    w->receive_text(QStringLiteral("讓"), TForm1::TextSource::kClipboard);
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("讓"));
+    w->receive_text(QStringLiteral("好"), TForm1::TextSource::kClipboard);
+    QCOMPARE(w->pad_player->stroke_list.stroke_count(), 1);
+    QStringList left_out, errors;
+    const auto sheet = w->load_sheet_characters({QStringLiteral("好"), QStringLiteral("讓")},
+                                                left_out, errors);
+    QCOMPARE(sheet.size(), std::size_t(2));
+    QCOMPARE(sheet[0].strokes.stroke_count(), 1);
+    QVERIFY2(left_out.isEmpty() && errors.isEmpty(), qPrintable(errors.join('|')));
   }
 
   // A settings file beside the user's character sets the two sliders.

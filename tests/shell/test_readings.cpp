@@ -187,6 +187,8 @@ class ShellReadingsTest : public QObject {
                                       QByteArray("VRDG\1\0\0\0\xff\xff\xff\x0f", 12)));
     platform::ScriptedDialogs dialogs;
     TForm1 w(home.environment(dialogs));
+    // Start-up has not read it: it is met when the line is first filled.
+    QVERIFY(!w.readings && w.readings_error.isEmpty());
     show(w, QStringLiteral("讓"));
     QCOMPARE(w.current_zi_unicode, QStringLiteral("讓"));
     QVERIFY(!w.readings_error.isEmpty());
@@ -194,6 +196,17 @@ class ShellReadingsTest : public QObject {
              qPrintable(w.reading_label->toolTip()));
     QVERIFY(dialogs.shown.isEmpty());
     QVERIFY(w.other_forms(false).isEmpty());
+  }
+
+  // Start-up draws the window before it reads the readings; the line follows its first paint.
+  void start_up_fills_the_line_after_the_first_paint() {
+    WindowHome home(false);
+    auto w = home.start();
+    QCOMPARE(line_of(*w), QString());
+    QVERIFY(!w->readings);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY2(line_of(*w).startsWith(QStringLiteral("hǎo")), qPrintable(line_of(*w)));
   }
 
   // A missing readings file: said once, on the line where the readings would be, and no
