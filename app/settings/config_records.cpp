@@ -394,7 +394,8 @@ QString write_sys_cfg(const QString& path, const QString& folder) {
 }
 
 QString read_or_create_sys_cfg(const QString& path, const QString& default_folder,
-                               const QString& documents_folder, QString* error) {
+                               const QString& documents_folder, QString* error,
+                               const QString& relative_to) {
   QString local_error;
   if (!error) error = &local_error;
   error->clear();
@@ -409,12 +410,15 @@ QString read_or_create_sys_cfg(const QString& path, const QString& default_folde
   if (!error->isEmpty()) return fallback;
   qsizetype end = bytes.indexOf('\n');
   if (end < 0) end = bytes.size();
-  const QString line = QString::fromUtf8(bytes.left(end)).trimmed();  // drops a CR as well
+  QString line = QString::fromUtf8(bytes.left(end)).trimmed();  // drops a CR as well
 
   if (line.isEmpty() || line.compare(QLatin1String("personal"), Qt::CaseInsensitive) == 0)
     return with_slash(documents_folder);
   // A name with a NUL byte names no folder (the file system is not asked: Qt warns on it).
-  return !line.contains(QChar(0)) && QFileInfo(line).isDir() ? line : fallback;
+  if (line.contains(QChar(0))) return fallback;
+  if (!relative_to.isEmpty() && QDir::isRelativePath(line))
+    line = QDir(relative_to).absoluteFilePath(line);
+  return QFileInfo(line).isDir() ? line : fallback;
 }
 
 QString read_or_create_sys_cfg(const QString& path, const QString& default_folder, QString* error) {

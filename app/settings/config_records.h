@@ -85,9 +85,12 @@ QString write_record_file(const QString& path, const QByteArray& bytes);
 // fallback is default_folder (the desktop) when that folder exists, else documents_folder.
 //   - an empty first line or "personal" (any letter case): documents_folder + "/";
 //   - a folder that no longer exists: the fallback (the file is not changed);
-//   - no file: the fallback, written as the file's only line.
+//   - no file: the fallback, written as the file's only line;
+//   - a relative folder: taken in relative_to (the program folder) when one is given,
+//     whatever the working folder the program was started from.
 QString read_or_create_sys_cfg(const QString& path, const QString& default_folder,
-                               const QString& documents_folder, QString* error);
+                               const QString& documents_folder, QString* error,
+                               const QString& relative_to = QString());
 // The same with the user's documents folder from the system.
 QString read_or_create_sys_cfg(const QString& path, const QString& default_folder, QString* error);
 // One line, UTF-8, CR LF; the old file is replaced only once the new one is complete.

@@ -423,7 +423,8 @@ void TForm1::read_output_dir() {
     return;
   }
   QString error;
-  output_dir = read_or_create_sys_cfg(path, env_.desktop_dir, env_.documents_dir, &error);
+  output_dir =
+      read_or_create_sys_cfg(path, env_.desktop_dir, env_.documents_dir, &error, program_dir);
   if (!error.isEmpty())
     dialogs().error(lang_text_or(QStringLiteral("1044"),
                                  QStringLiteral("The output folder file cannot be used:")) +

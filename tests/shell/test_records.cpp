@@ -488,6 +488,9 @@ class RecordsTest : public QObject {
     QTest::newRow("PERSONAL") << QByteArray(" PERSONAL \r\n") << "<docs>/";
     QTest::newRow("empty line") << QByteArray("\r\n<dir>\r\n") << "<docs>/";
     QTest::newRow("empty file") << QByteArray() << "<docs>/";
+    // A relative name means the program folder, wherever the program was started.
+    QTest::newRow("relative folder") << QByteArray("out folder 出\r\n") << "<dir>";
+    QTest::newRow("relative folder gone") << QByteArray("gone/\r\n") << "<desktop>";
   }
   void sys_cfg_first_line() {
     QFETCH(QByteArray, content);
@@ -506,7 +509,9 @@ class RecordsTest : public QObject {
     const QString file = path("sys.cfg");
     write_file(file, content);
     QString error = QStringLiteral("stale");
-    QCOMPARE(read_or_create_sys_cfg(file, desktop, docs, &error), expected);
+    // The test runs in another folder: the program folder still holds the relative name.
+    const QString program_folder = path(QString());
+    QCOMPARE(read_or_create_sys_cfg(file, desktop, docs, &error, program_folder), expected);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(read_file(file), content);  // reading never rewrites the file
   }
