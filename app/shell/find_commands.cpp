@@ -4,9 +4,12 @@
 #include "shell/mainwindow.h"
 
 #include "recognition/find_window.h"
+#include "shell/window_placement.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QScreen>
 
 void TForm1::build_find_menus() {
   find_entry = new QAction(QStringLiteral("手寫找字..."), this);
@@ -37,6 +40,18 @@ void TForm1::find_by_drawing_click() {
     return;
   }
   find_window->writing_box()->set_grid_style(grid_style_value);
+  if (!find_window->isVisible()) {
+    // Beside the pad, not over it: the window manager would centre it on the main window,
+    // and a character picked there would change a pad the user cannot see. The frame of a
+    // window not yet shown is taken to be as thick as the main window's.
+    find_window->adjustSize();
+    const QSize decorations = frameGeometry().size() - geometry().size();
+    const QSize frame_size = find_window->size() + decorations;
+    const QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = shown_on ? shown_on->availableGeometry()
+                                : QRect(QPoint(0, 0), env_.screen_size);
+    find_window->move(place_beside(frameGeometry(), frame_size, area).topLeft());
+  }
   find_window->show();
   find_window->raise();
   find_window->activateWindow();
