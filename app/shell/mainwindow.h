@@ -287,6 +287,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void build_find_menus();
   void apply_find_texts();
   void find_by_drawing_click();  // opens the window, reading the handwriting data first
+  // Moves the window beside the main window, on its screen.
+  void place_find_window();
   QString recognizer_path() const { return program_dir + QStringLiteral("recognizer.dat"); }
   QPointer<recognition::FindWindow> find_window;
   QAction* find_entry = nullptr;
