@@ -49,6 +49,7 @@ int write_worksheet(const QString& path, const QString& characters) {
   environment.program_dir = QCoreApplication::applicationDirPath();
   environment.documents_dir = platform::documents_folder();
   environment.desktop_dir = platform::desktop_folder();
+  environment.locale_name = message_locale_from_environment();
   environment.dialogs = &dialogs;
   environment.use_clipboard = false;
   const QString file = QFileInfo(path).absoluteFilePath();
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
   environment.desktop_dir = platform::desktop_folder();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     environment.screen_size = screen->availableGeometry().size();
+  environment.locale_name = message_locale_from_environment();
   environment.dialogs = &dialogs;
 
   TForm1 window(environment);

@@ -2,7 +2,6 @@
 
 #include "chardata/short_string.h"
 
-#include "platform/codepage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,7 +31,7 @@ constexpr int kRecordsPerRead = 1024;
 // claim a picture of a hundred megabytes).
 constexpr qint64 kMaxGlyphPixels = 1024 * 1024;
 
-// Blanks and control characters; Big5 lead and trail bytes are never among them.
+// Blanks and control characters; no byte of a UTF-8 character beyond ASCII is among them.
 bool is_padding(char c) {
   const auto b = static_cast<unsigned char>(c);
   return b <= 0x20 || b == 0x7F;
@@ -118,6 +117,16 @@ DictionarySearch search_dictionary(const QString& path, const QByteArray& key) {
 
 }  // namespace
 
+QByteArray glyph_key_of(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return {};
+  const qsizetype length = trimmed.size() > 1 && trimmed[0].isHighSurrogate() &&
+                                   trimmed[1].isLowSurrogate()
+                               ? 2
+                               : 1;
+  return trimmed.left(length).toUtf8();
+}
+
 QByteArray encode_glyph_record(const GlyphRecord& record) {
   QByteArray bytes(kGlyphRecordSize, '\0');
   char* d = bytes.data();
@@ -142,7 +151,8 @@ bool load_kai_glyph(const QString& program_dir, const QString& text, QImage& pic
   const QString archive_path = dir.filePath(kArchiveName);
   if (!QFileInfo::exists(dictionary_path) || !QFileInfo::exists(archive_path)) return false;
 
-  const QByteArray key = platform::to_code_page(platform::kBig5, text);
+  const QByteArray key = glyph_key_of(text);
+  if (key.isEmpty()) return false;
   const DictionarySearch search = search_dictionary(dictionary_path, key);
   if (!search.damage.isEmpty()) set_error(error, search.damage);
   if (!search.match) return false;
@@ -242,5 +252,16 @@ bool draw_kai_background(const QString& program_dir, const QString& text, int bo
                          int box_height, QImage& glyph_picture, QString* error) {
   reuse_or_make_white(glyph_picture, box_width, box_height);
   if (text.trimmed().isEmpty()) return false;
-  return draw_kai_glyph(program_dir, text, glyph_picture, error);
+  if (box_width <= kGlyphBox) return draw_kai_glyph(program_dir, text, glyph_picture, error);
+  QImage glyph;
+  if (!load_kai_glyph(program_dir, text, glyph, error)) return false;
+  // A magnified pad: the glyph as large as its strokes, centred as at its own size.
+  const double scale = static_cast<double>(box_width) / kGlyphBox;
+  const QSizeF size(glyph.width() * scale, glyph.height() * scale);
+  const QRectF target(QPointF((box_width - size.width()) / 2, (box_height - size.height()) / 2),
+                      size);
+  QPainter painter(&glyph_picture);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, glyph);
+  return true;
 }

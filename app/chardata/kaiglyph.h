@@ -1,6 +1,8 @@
 #pragma once
 // Kai glyph files: "hk_kai.dat" holds PNG pictures back to back; "hk_dict.dat" finds one by
-// the character's Big5 bytes through 44-byte records.
+// the character's UTF-8 bytes through 44-byte records, so that a character of either stroke
+// database finds its glyph whether or not it has a Big5 or a GB form. A glyph is drawn for
+// the 200-pixel character box.
 
 #include <QByteArray>
 #include <QImage>
@@ -15,6 +17,12 @@ struct GlyphRecord {
   QByteArray glyph_size;    // decimal text, up to 10 digits
   QByteArray glyph_offset;  // decimal text, up to 10 digits
 };
+
+// The box a glyph is drawn for; a larger box gets it scaled.
+inline constexpr int kGlyphBox = 200;
+
+// The dictionary key of a text: the UTF-8 bytes of its first character (after blanks).
+QByteArray glyph_key_of(const QString& text);
 
 QByteArray encode_glyph_record(const GlyphRecord& record);
 GlyphRecord decode_glyph_record(const char* bytes);  // kGlyphRecordSize bytes
@@ -35,7 +43,9 @@ bool draw_kai_glyph(const QString& program_dir, const QString& text, QImage& pic
 void reuse_or_make_white(QImage& picture, int width, int height);
 
 // Prepares the Kai picture of a character box: white, with the glyph centred when the
-// trimmed text is not empty and a glyph exists. The picture is drawn over in place when
+// trimmed text is not empty and a glyph exists. The glyph grows with the box: in a box of
+// width W larger than kGlyphBox (a magnified pad) it is W / kGlyphBox times its own size,
+// smoothly scaled. The picture is drawn over in place when
 // reuse_or_make_white allows it.
 bool draw_kai_background(const QString& program_dir, const QString& text, int box_width,
                          int box_height, QImage& glyph_picture, QString* error = nullptr);

@@ -498,10 +498,6 @@ qsizetype compressed_size(const PlannedImage& image, std::vector<uint8_t>& indic
 
 }  // namespace
 
-int gif_frame_delay(int recorded_delay) {
-  return round_half_even(1.5 * recorded_delay);
-}
-
 void draw_gif_notice(QImage& picture, const QString& brand_text) {
   const int w = picture.width();
   const int h = picture.height();
@@ -550,7 +546,7 @@ std::vector<FrameRecord> prepare_gif_frames(const std::vector<FrameRecord>& fram
                           ? recorded
                           : recorded.convertToFormat(QImage::Format_RGB32);
     }
-    frame.delay = i + 1 == n ? kGifLastFrameDelay : gif_frame_delay(frames[i].delay);
+    frame.delay = i + 1 == n ? kGifLastFrameDelay : frames[i].delay;
     prepared.push_back(std::move(frame));
   }
   return prepared;

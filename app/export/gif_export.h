@@ -27,9 +27,6 @@
 inline constexpr char gif_notice_text[] = "stroke order";
 inline constexpr char gif_brand_text[] = "vemo";
 
-// The display time (hundredths of a second) of a recorded frame in the animation: one and a
-// half times the recorded delay, halves to the even neighbour.
-int gif_frame_delay(int recorded_delay);
 // The display time of the last frame: the finished character rests five seconds.
 inline constexpr int kGifLastFrameDelay = 500;
 
@@ -40,8 +37,8 @@ void draw_gif_notice(QImage& picture, const QString& brand_text);
 
 // The frames as the animation shows them: at a scale other than 1 each picture is resampled
 // to round(scale x size) and the frames after the middle one (or a single frame) get the
-// notice lines; the delays are converted by gif_frame_delay and the last one is
-// kGifLastFrameDelay. Pictures come back RGB32.
+// notice lines; each frame keeps its recorded delay, the time it stood on the pad, so that
+// the animation goes at the pad's pace, and the last one is kGifLastFrameDelay. Pictures come back RGB32.
 std::vector<FrameRecord> prepare_gif_frames(const std::vector<FrameRecord>& frames, double scale);
 
 struct GifEncoding {

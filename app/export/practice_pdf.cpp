@@ -320,12 +320,15 @@ PracticeSheetLayout layout_practice_sheet(const std::vector<int>& stroke_counts,
     double fixed = 0;  // everything above the practice rows
     double step = 0;   // stroke-order cell side
     int rows = 1;
+    int character = 0;
+    bool continued = false;
   };
   std::vector<Plan> plans;
   std::vector<double> used{0.0};
-  for (const int strokes : stroke_counts) {
+  for (std::size_t k = 0; k < stroke_counts.size(); ++k) {
     Plan plan;
-    plan.count = std::max(0, strokes);
+    plan.character = static_cast<int>(k);
+    plan.count = std::max(0, stroke_counts[k]);
     if (style.compact) {
       plan.fixed = kCompactStrip;
     } else {
@@ -334,12 +337,37 @@ PracticeSheetLayout layout_practice_sheet(const std::vector<int>& stroke_counts,
       plan.fixed = info + step_rows * (plan.step + kStepLabel) + kStepsToPractice;
       plan.rows = std::max(1, style.practice_rows);
     }
-    const double height = plan.fixed + plan.rows * cell;
-    // A block that does not fit goes to the next page; a page holds at least one block.
-    if (used.back() > 0 && used.back() + gap + height > band + 1e-9) used.push_back(0);
-    used.back() += (used.back() > 0 ? gap : 0) + height;
-    plan.page = static_cast<int>(used.size()) - 1;
-    plans.push_back(plan);
+    for (;;) {
+      const double start = used.back() > 0 ? used.back() + gap : 0;
+      const double height = plan.fixed + plan.rows * cell;
+      if (start + height <= band + 1e-9) {
+        used.back() = start + height;
+        plan.page = static_cast<int>(used.size()) - 1;
+        plans.push_back(plan);
+        break;
+      }
+      // A block that does not fit goes to the next page; a page holds at least one block.
+      if (used.back() > 0) {
+        used.push_back(0);
+        continue;
+      }
+      // Taller than a whole page: the rows that fit here, the rest on the next page.
+      Plan here = plan;
+      here.rows = std::clamp(static_cast<int>((band - plan.fixed) / cell + 1e-9), 1, plan.rows);
+      if (here.rows == plan.rows) {  // only a first row that cannot fit: it stays whole
+        used.back() = height;
+        plan.page = static_cast<int>(used.size()) - 1;
+        plans.push_back(plan);
+        break;
+      }
+      used.back() = plan.fixed + here.rows * cell;
+      here.page = static_cast<int>(used.size()) - 1;
+      plans.push_back(here);
+      used.push_back(0);
+      plan.rows -= here.rows;
+      plan.fixed = 0;
+      plan.continued = true;
+    }
   }
   layout.pages = plans.empty() ? 0 : static_cast<int>(used.size());
 
@@ -378,8 +406,12 @@ PracticeSheetLayout layout_practice_sheet(const std::vector<int>& stroke_counts,
     }
     PracticeBlockLayout block;
     block.page = page;
+    block.character = plan.character;
+    block.continued = plan.continued;
     block.rows = plan.rows;
-    if (style.compact) {
+    if (plan.continued) {
+      // Practice rows only: the text and the stroke order stand on the page before.
+    } else if (style.compact) {
       // The text at the left of the strip, the stroke-order cells after it.
       const double text_width = style.shows_info() ? width * kCompactText : 0;
       if (style.shows_info()) block.info_mm = QRectF(left, y, text_width, kCompactStrip);
@@ -651,10 +683,10 @@ void paint_practice_page(QPainter& painter, const PracticeSheetLayout& layout, i
 
   QString page_characters;
   const QFont number_font = sheet_font(2.4, false);
-  for (std::size_t b = 0; b < layout.blocks.size() && b < characters.size(); ++b) {
-    const PracticeBlockLayout& block = layout.blocks[b];
+  for (const PracticeBlockLayout& block : layout.blocks) {
     if (block.page != page) continue;
-    const PracticeCharacter& character = characters[b];
+    if (block.character < 0 || std::size_t(block.character) >= characters.size()) continue;
+    const PracticeCharacter& character = characters[std::size_t(block.character)];
     page_characters += character.character;
     const std::vector<StrokeRuns> runs = stroke_runs(character);
     const std::vector<QPainterPath> outlines = stroke_outlines(character);

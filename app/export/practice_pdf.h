@@ -5,7 +5,8 @@
 // colour) and practice rows of larger grid cells: a bold model, copies to trace fading from
 // dark to light, then empty cells. The compact layout gives each character one row under a
 // thin line with the text and small stroke-order cells. Blocks follow one another down the
-// page and never break across pages; every page may start with a header (title, name, class
+// page and break across pages only when taller than a page: the practice rows that do not
+// fit continue at the top of the next one; every page may start with a header (title, name, class
 // and date lines) and ends with a footer naming its characters and the page number. The
 // columns are centred on the paper.
 //
@@ -96,6 +97,8 @@ struct PracticeCell {
 // Where everything goes, in millimetres from the top left corner of the page.
 struct PracticeBlockLayout {
   int page = 0;                    // from 0
+  int character = 0;               // which character: its index in the stroke counts
+  bool continued = false;          // the further practice rows of a block taller than a page
   QRectF info_mm;                  // the line with the reading, meaning and stroke count
   std::vector<QRectF> step_cells;  // one per stroke, in order
   bool step_numbers = true;        // the stroke number under each step cell
@@ -113,7 +116,10 @@ struct PracticeSheetLayout {
 };
 
 // Lays out blocks for characters of the given stroke counts. A block goes to the next page
-// when it does not fit under the previous one. With fill_pages the room left on a page
+// when it does not fit under the previous one; one taller than a whole page puts as many
+// practice rows as fit on its page and continues, with the rest, on the next (a block of
+// its own, `continued`, without text or stroke order). Everything lies between the header
+// and the footer. With fill_pages the room left on a page
 // becomes further practice rows, one block after another.
 PracticeSheetLayout layout_practice_sheet(const std::vector<int>& stroke_counts,
                                           const PracticeSheetStyle& style);

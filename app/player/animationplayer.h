@@ -43,6 +43,10 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   QTimer* playtimer = nullptr;
   std::vector<FrameRecord> frames;
   int frame_counter = 1;
+  // The play's own clock: milliseconds since start_playback, each tick adding the interval
+  // the timer came after (time in a pause does not count). A recorded frame's delay is the
+  // time it stood on the pad by this clock.
+  qint64 play_clock_ms = 0;
   QImage flash_picture;
   QImage flash_picture_2x;  // the same marker drawn at twice the size, for dense screens
   bool saved_edit_marks = false;
@@ -135,7 +139,9 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   void toggle_two_colour();
   void refresh_playback();
   TLineList playback_strokes();
-  void present_frame(const QImage& frame, int delay_ms, bool capture_now);
+  // Shows the frame; with capture_frames it may be recorded (capture_now: a stroke's last
+  // point or a flash). The frame recorded before it gets its delay: the time it stood.
+  void present_frame(const QImage& frame, bool capture_now);
   ExpansionSettings expansion_settings() const;
 
   // --- Rendering ---
@@ -289,6 +295,9 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   void reveal_whole_run(int from, int to);
   std::vector<QPointF> median_of_outline(int outline) const;
   std::vector<int> ink_of_outline_;  // the ink stroke of each outline in this play, -1 none
+  // When the last recorded frame was shown, in hundredths of a second on the play's clock;
+  // -1 before the first.
+  qint64 last_capture_cs_ = -1;
   int ink_stroke_ = -1;              // the ink stroke the brush is revealing
   int ink_start_ = 0;                // play_list index of its first record
   int ink_records_ = 0;              // its records after the first, up to its stroke end

@@ -43,14 +43,15 @@ QImage white_rgb32(QSize size) {
   return picture;
 }
 
-// A frame's display time for the GIF, in hundredths of a second.
-int frame_delay(int delay_ms) {
-  return delay_ms > 0 ? round_half_even(delay_ms / 10.0) : 0;
+// A time on the play's clock in hundredths of a second. Delays are differences of these,
+// so that their sum is the play's time, however the milliseconds round.
+qint64 hundredths(qint64 ms) {
+  return round_half_even(static_cast<double>(ms) / 10.0);
 }
 
 }  // namespace
 
-void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool capture_now) {
+void TAnimationPlayer::present_frame(const QImage& frame, bool capture_now) {
   // A control that has no picture yet takes the frame's size, so that what is shown and
   // recorded is never an empty picture.
   if (control_picture.isNull() && !frame.isNull()) control_picture = white_rgb32(frame.size());
@@ -83,7 +84,16 @@ void TAnimationPlayer::present_frame(const QImage& frame, int delay_ms, bool cap
       // A picture of its own: the frame passed in is recomposed for the next tick.
       QImage picture = white_rgb32(control_picture.size());
       copy_picture(picture, frame);
-      frames.push_back(FrameRecord{std::move(picture), frame_delay(delay_ms)});
+      const qint64 now = hundredths(play_clock_ms);
+      if (!frames.empty() && now <= last_capture_cs_) {
+        // Shown within the same hundredth as the frame recorded before it, which therefore
+        // never stood on the pad (frames of one tick reach the screen together).
+        frames.back().picture = std::move(picture);
+      } else {
+        if (!frames.empty()) frames.back().delay = static_cast<int>(now - last_capture_cs_);
+        frames.push_back(FrameRecord{std::move(picture), 0});
+      }
+      last_capture_cs_ = now;
     }
   }
   ++frame_counter;

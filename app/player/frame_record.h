@@ -5,5 +5,5 @@
 
 struct FrameRecord {
   QImage picture;  // a copy of the presented frame, RGB32, the control's size
-  int delay = 0;   // display time in hundredths of a second
+  int delay = 0;   // the time it stood on the pad, in hundredths of a second
 };

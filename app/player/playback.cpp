@@ -104,6 +104,8 @@ void TAnimationPlayer::start_playback() {
   tick_ms = step_ms;
   play_pos = 0;
   at_stroke_start = true;
+  play_clock_ms = 0;
+  last_capture_cs_ = -1;
   playtimer->start(kFirstTickMs);
 }
 
@@ -153,6 +155,7 @@ void TAnimationPlayer::paint_tick_frames() {
 
 void TAnimationPlayer::play_tick() {
   const CallGuard guard(*this);
+  play_clock_ms += playtimer->interval();
   playtimer->setInterval(tick_ms);
   stroke_pause = host_.stroke_interval_position() * 120;
   const int speed = host_.pen_speed_position();
@@ -206,7 +209,7 @@ void TAnimationPlayer::play_tick() {
         }
         compose_display(true);
         playtimer->setInterval(overlap_ms);
-        present_frame(display, overlap_ms, false);
+        present_frame(display, false);
       } else {
         playtimer->setInterval(pause_or_tick);
       }
@@ -239,7 +242,7 @@ void TAnimationPlayer::play_tick() {
           }
           compose_display(true);
           playtimer->setInterval(flash_ms);
-          present_frame(display, flash_ms, true);
+          present_frame(display, true);
           return;
         }
         default:
@@ -291,10 +294,7 @@ void TAnimationPlayer::play_tick() {
       trace_changed_ = QRect();
       pen_on_display_ = pen_rect;
       display_changed_ |= region;
-      if (last_of_stroke)
-        present_frame(display, stroke_pause, true);
-      else
-        present_frame(display, 0, false);
+      present_frame(display, last_of_stroke);
     }
     trace_canvas.pen.colour = 0x000000;
   }
@@ -318,6 +318,10 @@ void TAnimationPlayer::end_of_play() {
   selection.clear();
   play_list.clear();
   frame_counter = 1;
+  // The last frame stood until the play ended.
+  if (!frames.empty() && last_capture_cs_ >= 0)
+    frames.back().delay =
+        static_cast<int>(round_half_even(static_cast<double>(play_clock_ms) / 10.0) - last_capture_cs_);
   // The recording leaves the player before the save asks for a name: whatever happens
   // while that dialog is open (a stop, a new character) cannot take it away.
   std::vector<FrameRecord> recording = std::move(frames);

@@ -170,6 +170,34 @@ PreferRec PreferRec::defaults() {
   return rec;
 }
 
+PreferRec PreferRec::first_run(const QString& locale_name) {
+  PreferRec rec = defaults();
+  // "zh_TW.UTF-8", "zh-Hant-TW", "zh_CN@euro": language, script or region before any
+  // code set or modifier.
+  QString name = locale_name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+  name.replace(QLatin1Char('-'), QLatin1Char('_'));
+  const QStringList parts = name.toLower().split(QLatin1Char('_'));
+  if (parts.size() < 2 || parts[0] != QLatin1String("zh")) return rec;
+  const QString& second = parts[1];
+  if (second == QLatin1String("hant") || second == QLatin1String("tw") ||
+      second == QLatin1String("hk") || second == QLatin1String("mo")) {
+    rec.set_lang_name(QStringLiteral("lang.txt"));
+    rec.set_stroke_db(QStringLiteral("tstrokes.cdf"));
+  } else if (second == QLatin1String("hans") || second == QLatin1String("cn") ||
+             second == QLatin1String("sg")) {
+    rec.set_lang_name(QStringLiteral("lang-gb.txt"));
+  }
+  return rec;
+}
+
+QString message_locale_from_environment() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty()) return value;
+  }
+  return {};
+}
+
 // A record that was never read (no bytes yet) grows to its size, filled with zeros, before a
 // field is set.
 static void ensure_size(QByteArray& bytes) {

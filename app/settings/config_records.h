@@ -17,6 +17,11 @@ struct PreferRec {
   QByteArray bytes;  // kPreferRecSize bytes
 
   static PreferRec defaults();  // "english.txt", no user caption, encoding 0, "strokes.cdf"
+  // The record of a first run (no prefer.cfg yet) under the user's locale, a name such as
+  // "zh_TW.UTF-8": Taiwan, Hong Kong, Macao and the traditional script choose the
+  // traditional Chinese texts and database; mainland China, Singapore and the simplified
+  // script the simplified ones; every other locale the defaults (English).
+  static PreferRec first_run(const QString& locale_name);
   QString lang_name() const;
   void set_lang_name(const QString& name);  // at most 60 bytes
   QString user_lang_caption() const;
@@ -59,6 +64,10 @@ struct RecordRead {
   std::optional<Record> record;
   QString error;
 };
+
+// The locale that chooses the language of messages: LC_ALL, else LC_MESSAGES, else LANG;
+// empty when none is set.
+QString message_locale_from_environment();
 
 // prefer.cfg: any 192 bytes decode; repair_prefer_rec then checks every field.
 RecordRead<PreferRec> decode_prefer_rec(const QByteArray& bytes);

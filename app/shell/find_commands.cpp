@@ -4,9 +4,13 @@
 #include "shell/mainwindow.h"
 
 #include "recognition/find_window.h"
+#include "shell/window_placement.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 
 void TForm1::build_find_menus() {
   find_entry = new QAction(QStringLiteral("手寫找字..."), this);
@@ -37,7 +41,36 @@ void TForm1::find_by_drawing_click() {
     return;
   }
   find_window->writing_box()->set_grid_style(grid_style_value);
+  const bool opening = !find_window->isVisible();
+  if (opening) {
+    // Beside the pad, not over it: the window manager would centre it on the main window,
+    // and a character picked there would change a pad the user cannot see. The frame of a
+    // window not yet shown is taken to be as thick as the main window's.
+    find_window->ensurePolished();
+    find_window->adjustSize();
+    place_find_window();
+  }
   find_window->show();
   find_window->raise();
   find_window->activateWindow();
+  if (opening) {
+    // Its final size (the wrapped texts laid out) is known once it is on the screen:
+    // placed again with it, so that none of it is off the screen.
+    QTimer::singleShot(0, find_window, [this] {
+      if (find_window && find_window->isVisible()) place_find_window();
+    });
+  }
+}
+
+void TForm1::place_find_window() {
+  // The window manager may not have framed the window yet: its frame is taken to be as
+  // thick as the main window's.
+  const QSize decorations = frameGeometry().size() - geometry().size();
+  const QSize frame_size =
+      find_window->frameGeometry().size().expandedTo(find_window->size() + decorations);
+  const QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect area =
+      shown_on ? shown_on->availableGeometry() : QRect(QPoint(0, 0), env_.screen_size);
+  const QPoint at = place_beside(frameGeometry(), frame_size, area).topLeft();
+  if (find_window->frameGeometry().topLeft() != at) find_window->move(at);
 }

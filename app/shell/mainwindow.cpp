@@ -188,6 +188,7 @@ void TForm1::build_menus() {
     connect(entry, &QAction::triggered, this, [this, entry] { choose_encoding(entry); });
   build_practice_menus();
   build_find_menus();
+  build_kai_menu();
   build_reading_menus();
 }
 

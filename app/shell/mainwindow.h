@@ -67,6 +67,9 @@ struct ShellEnvironment {
   QString documents_dir;  // the user's documents folder; empty: not found
   QString desktop_dir;    // default output folder
   QSize screen_size{1280, 1024};
+  // The user's locale ("zh_TW.UTF-8"), which chooses the language and database of a first
+  // run; empty: English.
+  QString locale_name;
   platform::Dialogs* dialogs = nullptr;
   bool use_clipboard = true;  // off in tests that have no clipboard to share
   // Opens a page or file in the desktop's browser; empty: the desktop's own handler.
@@ -231,7 +234,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
   // strokes are left out and named.
   std::vector<PracticeCharacter> load_sheet_characters(const QStringList& several,
                                                        QStringList& left_out, QStringList& errors);
-  // The reading of the kind chosen and the meaning of each character (of the first count).
+  // Every reading of the kind chosen and the meaning of each character (of the first count).
   void add_readings(std::vector<PracticeCharacter>& characters, WorksheetReading kind,
                     std::size_t count = SIZE_MAX);
   // The worksheet settings as last confirmed; a damaged file is reported when asked.
@@ -297,9 +300,22 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void build_find_menus();
   void apply_find_texts();
   void find_by_drawing_click();  // opens the window, reading the handwriting data first
+  // Moves the window beside the main window, on its screen.
+  void place_find_window();
   QString recognizer_path() const { return program_dir + QStringLiteral("recognizer.dat"); }
   QPointer<recognition::FindWindow> find_window;
   QAction* find_entry = nullptr;
+
+  // --- The Kai model under the strokes (kai_commands.cpp) ---
+  void build_kai_menu();
+  void apply_kai_texts();
+  void kai_model_click();
+  // Draws the pad's Kai picture for the character shown: the glyph when the switch is on,
+  // white when it is off; nothing when the character's settings file chose for itself.
+  void apply_kai_model();
+  QAction* kai_model_entry = nullptr;
+  bool kai_model_on = false;
+  bool glyph_from_settings_file_ = false;  // the shown character's .def set its background
 
   // --- Readings (reading_commands.cpp) ---
   void build_reading_menus();

@@ -22,23 +22,21 @@
 
 namespace {
 
-// The reading the settings ask for, the most common one.
+// Every reading of the kind the settings ask for, the most common first, as the pad's line
+// and tooltip give them: the meaning printed beside them is the character's one meaning,
+// which belongs to no single reading.
 QString reading_of(const CharacterReadings& readings, WorksheetReading kind) {
-  const QStringList* list = nullptr;
   switch (kind) {
     case WorksheetReading::kPinyin:
-      list = &readings.pinyin;
-      break;
+      return readings_of_kind(readings, ReadingKind::kPinyin);
     case WorksheetReading::kZhuyin:
-      list = &readings.zhuyin;
-      break;
+      return readings_of_kind(readings, ReadingKind::kZhuyin);
     case WorksheetReading::kJyutping:
-      list = &readings.jyutping;
-      break;
+      return readings_of_kind(readings, ReadingKind::kJyutping);
     case WorksheetReading::kNone:
       break;
   }
-  return list && !list->isEmpty() ? list->first() : QString();
+  return {};
 }
 
 // A close request made while a sheet was written, honoured once the command has ended

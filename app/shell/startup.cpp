@@ -148,9 +148,19 @@ void TForm1::FormCreate() {
     }
     if (!problem.isEmpty())
       report_at_startup([this, problem] { return damaged_file_text(problem); });
-  } else if (conf_usable) {
-    const QString error = write_record_file(prefer_path, prefer_rec.bytes);
-    if (!error.isEmpty()) report_at_startup([this, error] { return cannot_write_text(error); });
+  } else {
+    // The first run speaks the user's language, with the files this installation has.
+    prefer_rec = PreferRec::first_run(env_.locale_name);
+    if (!QFileInfo(program_dir + prefer_rec.lang_name()).isFile())
+      prefer_rec.set_lang_name(PreferRec::defaults().lang_name());
+    if (prefer_rec.stroke_db() == QLatin1String("tstrokes.cdf") &&
+        !(QFileInfo(program_dir + QStringLiteral("tstrokes.cdf")).isFile() &&
+          QFileInfo(program_dir + QStringLiteral("tstrokes-idx.dat")).isFile()))
+      prefer_rec.set_stroke_db(PreferRec::defaults().stroke_db());
+    if (conf_usable) {
+      const QString error = write_record_file(prefer_path, prefer_rec.bytes);
+      if (!error.isEmpty()) report_at_startup([this, error] { return cannot_write_text(error); });
+    }
   }
 
   // 9 - 12.

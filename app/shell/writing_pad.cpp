@@ -452,6 +452,12 @@ void TForm1::show_ani_writing() {
       TrackBar1->setValue(loaded.pen_speed);
       TrackBar2->setValue(loaded.stroke_interval);
     }
+    glyph_from_settings_file_ = loaded.settings_applied;
+    if (kai_model_on && !glyph_from_settings_file_) {
+      apply_kai_model();
+      pad_player->prepare_background();
+      pad_player->refresh_view();
+    }
     practice_new_character();
   }
   place_window(false);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the real program for the user manual, in each of its languages: the pad
-# showing 永 (pad), the pop-up menu with its stepping submenu open (popup), and practice
-# with the first strokes of 三 written with the mouse (practice). Each is written as
+# showing 永 (pad), the pop-up menu with its stepping submenu open (popup), the Find by
+# Drawing window beside the pad with 十 written in it (find), the Worksheet Settings dialog
+# with its preview (worksheet), and practice with the first strokes of 三 written with the
+# mouse (practice). Each is written as
 # <out>/manual-<language>-<shot>.png.
 #   screenshots.sh <vemo_proj> <out folder>
 # The program runs on a virtual X server of its own, in a throw-away home; 永 and 三 come
@@ -17,7 +19,7 @@ if [ "${1:-}" != --on-display ]; then
     command -v "$tool" >/dev/null || { echo "manual screenshots skipped: no $tool"; exit 0; }
   done
   # A program that never opens its window cannot hold up the build.
-  timeout 180 xvfb-run -a -s "-screen 0 900x700x24" "$0" --on-display "$program" "$out" ||
+  timeout 420 xvfb-run -a -s "-screen 0 900x700x24" "$0" --on-display "$program" "$out" ||
     echo "manual screenshots skipped: the virtual X server or the program failed"
   exit 0
 fi
@@ -82,11 +84,9 @@ path.write_bytes(bytes(data))
 PY
 }
 
-# Drags the mouse across the pad from (x1, y1) to (x2, y2) in the character's box
-# coordinates (0..100 of the 200-pixel box, which starts 5 pixels right of and 24 below the
-# window's corner, under the menu bar).
-draw() {
-  local x1=$((X + 5 + $1 * 2)) y1=$((Y + 24 + $2 * 2)) x2=$((X + 5 + $3 * 2)) y2=$((Y + 24 + $4 * 2))
+# Drags the mouse with its button held from (x1, y1) to (x2, y2) on the screen.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4
   local steps=12 i
   xdotool mousemove "$x1" "$y1" mousedown 1
   for ((i = 1; i <= steps; i++)); do
@@ -95,6 +95,13 @@ draw() {
   done
   xdotool mouseup 1
   sleep 0.8
+}
+
+# Drags the mouse across the pad from (x1, y1) to (x2, y2) in the character's box
+# coordinates (0..100 of the 200-pixel box, which starts 5 pixels right of and 24 below the
+# window's corner, under the menu bar).
+draw() {
+  drag $((X + 5 + $1 * 2)) $((Y + 24 + $2 * 2)) $((X + 5 + $3 * 2)) $((Y + 24 + $4 * 2))
 }
 
 for language in en zh-Hant zh-Hans; do
@@ -113,6 +120,30 @@ for language in en zh-Hant zh-Hans; do
   sleep 0.8
   shoot popup
   xdotool key Escape Escape
+  sleep 0.5
+
+  # Find by Drawing (F6) opens beside the pad; 十 written in its box, which fills the
+  # window's width above its buttons.
+  xdotool windowfocus --sync "$window" key F6
+  sleep 1.5
+  find=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | head -n 1)
+  if [ -n "$find" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$find" | sed 's/^/FIND_/')"
+    drag $((FIND_X + 35)) $((FIND_Y + 95)) $((FIND_X + FIND_WIDTH - 35)) $((FIND_Y + 92))
+    drag $((FIND_X + FIND_WIDTH / 2)) $((FIND_Y + 25)) $((FIND_X + FIND_WIDTH / 2 + 1)) $((FIND_Y + 165))
+    shoot find
+    xdotool windowfocus --sync "$find" key Escape
+    sleep 0.5
+  fi
+
+  # File → Save Practice Sheet (PDF)...: the fifth entry of the first menu, under the
+  # window's top left corner.
+  xdotool mousemove $((X + 20)) $((Y + 10)) click 1
+  sleep 0.8
+  xdotool key Down Down Down Down Return
+  sleep 2.5
+  shoot worksheet
+  xdotool key Escape
   sleep 0.5
 
   copy 三

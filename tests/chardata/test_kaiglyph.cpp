@@ -14,8 +14,8 @@
 
 namespace {
 
-const QByteArray kHao("\xA6\x6E");  // 好 in Big5
-const QByteArray kZi("\xA6\x72");   // 字 in Big5
+const QByteArray kHao("\xE5\xA5\xBD");  // 好 in UTF-8
+const QByteArray kZi("\xE5\xAD\x97");   // 字 in UTF-8
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
 QByteArray png_bytes(const QImage& image) {
@@ -146,7 +146,7 @@ class KaiGlyphTest : public QObject {
   void record_layout() {
     const QByteArray bytes = record(kHao, 1234, 567890);
     QCOMPARE(bytes.size(), kGlyphRecordSize);
-    QCOMPARE(bytes.left(3), QByteArray("\x02\xA6\x6E"));
+    QCOMPARE(bytes.left(4), QByteArray("\x03\xE5\xA5\xBD"));
     QCOMPARE(bytes.mid(22, 5), QByteArray("\x04"
                                           "1234"));
     QCOMPARE(bytes.mid(33, 7), QByteArray("\x06"
@@ -436,8 +436,7 @@ class KaiGlyphTest : public QObject {
   }
 
   // Known characters from the built files: each key finds its own glyph, told apart by the
-  // shape of its ink (a record pointing at another glyph would show another shape), and a
-  // character without a Big5 form is not there.
+  // shape of its ink (a record pointing at another glyph would show another shape).
   void built_glyph_files_find_each_character_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("row_runs");     // ink runs across the middle row
@@ -480,11 +479,63 @@ class KaiGlyphTest : public QObject {
     if (column_runs >= 0) QCOMPARE(runs(false), column_runs);
   }
 
-  void built_glyph_files_lack_what_big5_lacks() {
+  // Every character of both databases that a font has, simplified-only ones and those
+  // outside the BMP included; the four whose outlines agree with neither font have none.
+  void built_glyph_files_key_every_character_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    for (const char* c : {"们", "这", "为", "国", "说", "着", "们", "們", "好"})
+      QTest::newRow(c) << QString::fromUtf8(c) << true;
+    for (const char* c : {"巿", "芻", "荅", "雚"})
+      QTest::newRow(c) << QString::fromUtf8(c) << false;
+  }
+  void built_glyph_files_key_every_character() {
+    QFETCH(QString, text);
+    QFETCH(bool, found);
     QImage glyph;
     QString error;
-    QVERIFY(!load_kai_glyph(QStringLiteral(VEMO_PROGRAM_DIR), u"们"_qs, glyph, &error));
+    QCOMPARE(load_kai_glyph(QStringLiteral(VEMO_PROGRAM_DIR), text, glyph, &error), found);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+  }
+
+  // On the largest pad (650 pixels) the glyph is as large as the strokes there: the ink of
+  // the 200-pixel glyph, scaled, in the same place.
+  void glyph_grows_with_the_pad_data() {
+    QTest::addColumn<int>("box");
+    QTest::newRow("200") << 200;
+    QTest::newRow("260") << 260;
+    QTest::newRow("650, the largest") << 650;
+  }
+  void glyph_grows_with_the_pad() {
+    QFETCH(int, box);
+    const QString program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
+    auto ink_of = [](const QImage& picture) {
+      QRect ink;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          if (qGray(picture.pixel(x, y)) < 236) ink |= QRect(x, y, 1, 1);
+      return ink;
+    };
+    QImage small, large;
+    QVERIFY(draw_kai_background(program_dir, u"国"_qs, 200, 200, small));
+    QVERIFY(draw_kai_background(program_dir, u"国"_qs, box, box, large));
+    QCOMPARE(large.size(), QSize(box, box));
+    const QRect a = ink_of(small), b = ink_of(large);
+    const double k = box / 200.0;
+    QVERIFY2(qAbs(b.width() - a.width() * k) <= 2 * k + 1 &&
+                 qAbs(b.height() - a.height() * k) <= 2 * k + 1 &&
+                 qAbs(b.center().x() - a.center().x() * k) <= 2 * k &&
+                 qAbs(b.center().y() - a.center().y() * k) <= 2 * k,
+             qPrintable(QStringLiteral("%1 x %2 at (%3, %4) in %5 from %6 x %7 at (%8, %9)")
+                            .arg(b.width())
+                            .arg(b.height())
+                            .arg(b.center().x())
+                            .arg(b.center().y())
+                            .arg(box)
+                            .arg(a.width())
+                            .arg(a.height())
+                            .arg(a.center().x())
+                            .arg(a.center().y())));
   }
 
   // The files the build drew from the Kai fonts.
@@ -528,7 +579,7 @@ class KaiGlyphTest : public QObject {
     qint64 next = 0;
     for (qsizetype at = 0; at < records.size(); at += kGlyphRecordSize) {
       const GlyphRecord r = decode_glyph_record(records.constData() + at);
-      QCOMPARE(r.glyph_key.size(), 2);
+      QCOMPARE(r.glyph_key, glyph_key_of(QString::fromUtf8(r.glyph_key)));
       QCOMPARE(r.glyph_offset.toLongLong(), next);
       next += r.glyph_size.toLongLong();
     }
@@ -543,7 +594,8 @@ class KaiGlyphTest : public QObject {
     QTest::addColumn<QString>("exceptions");  // characters whose outlines are in neither font
     QTest::newRow("GB2312 characters") << true << QString();
     // The data draws these four in a heavier design of its own, smaller than the em square
-    // and off its centre: no Kai glyph can lie on them (IoU 0.13-0.15 in either font).
+    // and off its centre: no Kai glyph can lie on them (IoU 0.13-0.15 in either font), so
+    // the build gives them none.
     QTest::newRow("characters outside GB2312") << false << u"巿芻荅雚"_qs;
   }
   void built_glyphs_agree_with_the_outlines() {
@@ -573,7 +625,7 @@ class KaiGlyphTest : public QObject {
       QString error;
       if (!load_kai_glyph(program_dir, character, glyph, &error)) {
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        continue;  // no Big5 form: no glyph
+        continue;  // in neither font, or agreeing with neither
       }
       const QImage outlines = filled_outlines(data_dir.filePath(name));
       QVERIFY2(!outlines.isNull(), qPrintable(name + QStringLiteral(": outline unreadable")));

@@ -3,6 +3,7 @@
 // lookups through the player's own reading code, and the numbered entries.
 
 #include "chardata/linelist.h"
+#include "chardata/player_character.h"
 #include "chardata/stroke_outline.h"
 #include "chardata/strokedb.h"
 #include "chardata/wrtfile.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -495,6 +497,76 @@ class TestRealDatabase : public QObject {
         });
     QVERIFY(zhe != all_.end() - kNumberedCount);
     QCOMPARE(all_[all_.size() - kNumberedCount].text, zhe->text);
+  }
+
+  // Loaded as the pad loads them, the numbered entries and a simplified-only character are
+  // drawn from outlines: every run the pen would trace carries one (only a shape drawn
+  // whole, the circle of 003, and the flash run stay the pen's), and 001 carries exactly
+  // the outlines of 着 itself.
+  void charactersAreDrawnFromOutlines_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QByteArray>("character");
+    QTest::addColumn<int>("mode");  // the encoding mode: 2 compares GB keys, 1 Big5 keys
+    QTest::addColumn<int>("outlined");
+    const QByteArray men = *platform::to_code_page_exact(platform::kGbk, QStringLiteral("们"));
+    QTest::newRow("着 (001), simplified database") << "strokes" << QByteArray("001") << 2 << 11;
+    QTest::newRow("着 (001), traditional database") << "tstrokes" << QByteArray("001") << 1 << 11;
+    QTest::newRow("们, simplified only") << "strokes" << men << 2 << 5;
+    QTest::newRow("永 with a flash and a curve (002)") << "strokes" << QByteArray("002") << 2 << 5;
+    QTest::newRow("002, traditional database") << "tstrokes" << QByteArray("002") << 1 << 5;
+    // 中 in four strokes, the second written as two runs joined at its corner.
+    QTest::newRow("中 in a circle (003)") << "strokes" << QByteArray("003") << 2 << 5;
+    QTest::newRow("003, traditional database") << "tstrokes" << QByteArray("003") << 1 << 5;
+  }
+  void charactersAreDrawnFromOutlines() {
+    QFETCH(QString, database);
+    QFETCH(QByteArray, character);
+    QFETCH(int, mode);
+    QFETCH(int, outlined);
+    auto load = [&](const QByteArray& c, PlayerCharacter& player, QTemporaryDir& work) {
+      player.work_folder = work.path();
+      const LoadResult loaded =
+          load_from_database(player, c, archive_path(database), database + "-idx.dat", mode,
+                             QStringLiteral(VEMO_PROGRAM_DIR));
+      QVERIFY2(loaded.error.isEmpty() && loaded.outline_error.isEmpty(),
+               qPrintable(loaded.error + loaded.outline_error));
+    };
+    QTemporaryDir work;
+    PlayerCharacter player;
+    load(character, player, work);
+    QVERIFY(!player.raw_points.empty());
+
+    int runs_with_outline = 0;
+    TObjList run;
+    for (const TStrokePoint& p : player.raw_points) {
+      if (!p.is_stroke_end()) {
+        run.push_back(p);
+        continue;
+      }
+      const bool traced = std::any_of(run.begin(), run.end(), [](const TStrokePoint& q) {
+        return (q.kind == kLine || q.kind == kCurve) && !q.drawn_whole;
+      });
+      const int outline = run.empty() ? -1 : run.front().outline;
+      const bool one_outline = outline >= 0 && std::all_of(run.begin(), run.end(),
+                                                            [&](const TStrokePoint& q) {
+                                                              return q.outline == outline;
+                                                            });
+      QVERIFY2(!traced || one_outline,
+               qPrintable(QStringLiteral("a run of %1 points is drawn with the pen").arg(run.size())));
+      runs_with_outline += one_outline;
+      run.clear();
+    }
+    QCOMPARE(runs_with_outline, outlined);
+
+    // 着 has no Big5 form: in tstrokes 001 is its only entry.
+    if (character == "001" && mode == 2) {
+      QTemporaryDir own_work;
+      PlayerCharacter zhe;
+      load(*platform::to_code_page_exact(platform::kGbk, QStringLiteral("着")), zhe, own_work);
+      QCOMPARE(int(player.outlines.size()), int(zhe.outlines.size()));
+      for (std::size_t k = 0; k < zhe.outlines.size(); ++k)
+        QVERIFY2(player.outlines[k] == zhe.outlines[k], qPrintable(QString::number(k)));
+    }
   }
 
   // The demonstration entries 002 and 003 between them show every kind of point.

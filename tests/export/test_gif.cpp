@@ -218,20 +218,20 @@ class GifExportTest : public QObject {
     QTest::addColumn<bool>("shaded");
     QTest::addColumn<QList<int>>("delays");
     QTest::addColumn<QSize>("screen");
-    // Halves go to the even neighbour; the last frame rests five seconds.
+    // Each frame keeps the time it stood on the pad; the last frame rests five seconds.
     QTest::newRow("100%") << QSize(120, 90) << 1.0 << QList<int>{9, 5, 3, 1, 0, 25, 7} << false
-                          << QList<int>{14, 8, 4, 2, 0, 38, 500} << QSize(120, 90);
+                          << QList<int>{9, 5, 3, 1, 0, 25, 500} << QSize(120, 90);
     QTest::newRow("50%, ten frames")
         << QSize(200, 200) << 0.5 << QList<int>{0, 0, 12, 0, 0, 12, 0, 25, 0, 0} << false
-        << QList<int>{0, 0, 18, 0, 0, 18, 0, 38, 0, 500} << QSize(100, 100);
+        << QList<int>{0, 0, 12, 0, 0, 12, 0, 25, 0, 500} << QSize(100, 100);
     // 75.5 x 48.5: halves to the even neighbour.
     QTest::newRow("50%, odd size") << QSize(151, 97) << 0.5 << QList<int>{3, 3, 3} << false
-                                   << QList<int>{4, 4, 500} << QSize(76, 48);
+                                   << QList<int>{3, 3, 500} << QSize(76, 48);
     QTest::newRow("50%, one frame")
         << QSize(200, 200) << 0.5 << QList<int>{12} << false << QList<int>{500} << QSize(100, 100);
     QTest::newRow("100%, many colours")
         << QSize(120, 90) << 1.0 << QList<int>{2, 2, 2, 2, 2, 2, 2} << true
-        << QList<int>{3, 3, 3, 3, 3, 3, 500} << QSize(120, 90);
+        << QList<int>{2, 2, 2, 2, 2, 2, 500} << QSize(120, 90);
   }
   void saved_animation_reads_back() {
     QFETCH(QSize, size);
@@ -298,6 +298,85 @@ class GifExportTest : public QObject {
 
   // Each later image covers the rectangle that changed; a frame that changed nothing is a
   // single pixel, and the file is much smaller than whole frames.
+  // A real play recorded and saved: each image of the file stands for as long as its frame
+  // stood on the pad, counted in the play's own ticks, and the last one holds.
+  void a_recorded_play_keeps_the_pads_pace_data() {
+    QTest::addColumn<int>("pen_speed");
+    QTest::addColumn<int>("stroke_interval");
+    QTest::addColumn<bool>("two_colour");
+    QTest::addColumn<int>("capture_every");
+    QTest::newRow("default pen, no stroke pause") << 2 << 0 << false << 6;
+    QTest::newRow("stroke pause 600 ms") << 2 << 5 << false << 6;
+    QTest::newRow("two colours") << 2 << 0 << true << 6;
+    QTest::newRow("every frame, slowest pen") << 0 << 1 << false << 0;
+    QTest::newRow("fast pen") << 20 << 2 << false << 6;
+  }
+  void a_recorded_play_keeps_the_pads_pace() {
+    QFETCH(int, pen_speed);
+    QFETCH(int, stroke_interval);
+    QFETCH(bool, two_colour);
+    QFETCH(int, capture_every);
+
+    QTemporaryDir program_dir;
+    SimplePlayerHost host;
+    host.work_folder = host.tmp_folder = program_dir.path();
+    host.pen_speed = pen_speed;
+    host.stroke_interval = stroke_interval;
+    host.two_colour = two_colour;
+    host.grey_base = false;
+    TAnimationPlayer player(nullptr, host);
+    player.box_width = player.box_height = 200;
+    player.init_player(program_dir.path());
+    player.work_folder = program_dir.path();
+    player.character = "x";
+    player.capture_frames = true;
+    player.capture_every = capture_every;
+    auto point = [](double x, double y) {
+      TStrokePoint p;
+      p.x = x;
+      p.y = y;
+      p.kind = kLine;
+      p.pen_width = 4;
+      return p;
+    };
+    player.raw_points = {point(40, 50), point(160, 50), TStrokePoint::stroke_end(kPlain),
+                         point(100, 30), point(100, 170), TStrokePoint::stroke_end(kPlain),
+                         point(50, 120), point(150, 140), TStrokePoint::stroke_end(kPlain)};
+    player.stroke_list = split_into_strokes(player.raw_points);
+    player.two_colour_mode = two_colour;
+    player.grey_base = false;
+    player.start_playback();
+
+    // The time of each tick from the intervals the timer is armed with; a tick that
+    // records a frame gives it that time.
+    qint64 now = 0;
+    QList<qint64> shown_at;
+    while (player.playing) {
+      now += player.playtimer->interval();
+      const std::size_t before = player.frames.size();
+      player.play_tick();
+      if (!player.playing) break;
+      QVERIFY(player.frames.size() <= before + 1);
+      if (player.frames.size() > before) shown_at << now;
+    }
+    const std::vector<FrameRecord>& recorded = host.last_gif_frames;
+    QCOMPARE(int(recorded.size()), int(shown_at.size()));
+    QVERIFY(recorded.size() >= 3);
+
+    SaveRig rig;
+    rig.save(recorded, 1.0, rig.dir.filePath("play"));
+    const DecodedGif gif = decode_gif(read_file(rig.dir.filePath("play.gif")));
+    QVERIFY2(gif.error.isEmpty(), qPrintable(gif.error));
+    QList<int> expected;
+    auto hundredths = [](qint64 ms) { return qint64(std::nearbyint(double(ms) / 10)); };
+    for (qsizetype i = 0; i + 1 < shown_at.size(); ++i)
+      expected << int(hundredths(shown_at[i + 1]) - hundredths(shown_at[i]));
+    expected << kGifLastFrameDelay;
+    QCOMPARE(gif.delays, expected);
+    // No image that a browser would show for a default tenth of a second in its place.
+    for (qsizetype i = 0; i + 1 < gif.delays.size(); ++i) QVERIFY(gif.delays[i] >= 2);
+  }
+
   void later_images_cover_only_the_change() {
     QImage blank(64, 48, QImage::Format_RGB32);
     blank.fill(Qt::white);

@@ -100,6 +100,8 @@ class PracticePdfTest : public QObject {
   void paper_follows_the_locale();
   void layout_follows_the_settings_data();
   void layout_follows_the_settings();
+  void a_block_taller_than_a_page_continues_data();
+  void a_block_taller_than_a_page_continues();
   void runs_follow_pen_widths_and_joins();
   void written_sheet_reads_back();
   void header_and_readings_are_text_data();
@@ -283,6 +285,92 @@ void PracticePdfTest::layout_follows_the_settings() {
     const double below = layout.footer_mm.top() - first_page.bottom();
     QVERIFY2(qAbs(above - below) < 3, qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
   }
+}
+
+// The largest cells and the most rows the dialog allows make a block taller than a page:
+// its rows continue on the next page, every one between the header and the footer, none
+// lost; the PDF has the pages the layout counts and each page's footer names its
+// characters.
+void PracticePdfTest::a_block_taller_than_a_page_continues_data() {
+  QTest::addColumn<bool>("letter");
+  QTest::addColumn<double>("cell");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<bool>("fill");
+  QTest::addColumn<bool>("header");
+  QTest::addColumn<int>("characters");
+  QTest::addColumn<int>("pages");
+  QTest::newRow("30 mm x 12 rows on A4") << false << 30.0 << 12 << false << true << 1 << 2;
+  QTest::newRow("the same, filling pages") << false << 30.0 << 12 << true << true << 1 << 2;
+  QTest::newRow("Letter, no header") << true << 30.0 << 12 << false << false << 1 << 2;
+  QTest::newRow("two characters, 25 mm x 12")
+      << false << 25.0 << 12 << false << true << 2 << 4;
+  QTest::newRow("15 mm x 12 still fits one A4 page")
+      << false << 15.0 << 12 << false << true << 1 << 1;
+}
+
+void PracticePdfTest::a_block_taller_than_a_page_continues() {
+  QFETCH(bool, letter);
+  QFETCH(double, cell);
+  QFETCH(int, rows);
+  QFETCH(bool, fill);
+  QFETCH(bool, header);
+  QFETCH(int, characters);
+  QFETCH(int, pages);
+  PracticeSheetStyle style;
+  style.paper = letter ? PaperSize::kLetter : PaperSize::kA4;
+  style.cell_mm = cell;
+  style.practice_rows = rows;
+  style.fill_pages = fill;
+  style.header = header;
+  const PracticeSheetLayout layout =
+      layout_practice_sheet(std::vector<int>(std::size_t(characters), 2), style);
+  QCOMPARE(layout.pages, pages);
+  const double band_top = header ? layout.header_mm.bottom() : layout.content_mm.top();
+  std::vector<int> rows_of(std::size_t(characters), 0);
+  int previous_character = -1;
+  for (const PracticeBlockLayout& block : layout.blocks) {
+    QVERIFY(block.page >= 0 && block.page < layout.pages);
+    QVERIFY(block.character >= previous_character);
+    // A continuation carries practice rows only.
+    QCOMPARE(block.continued, block.character == previous_character);
+    if (block.continued) QVERIFY(block.info_mm.isEmpty() && block.step_cells.empty());
+    previous_character = block.character;
+    rows_of[std::size_t(block.character)] += block.rows;
+    QCOMPARE(int(block.practice_cells.size()) % block.rows, 0);
+    QRectF whole = block.info_mm;
+    for (const QRectF& c : block.step_cells) whole |= c;
+    for (const PracticeCell& c : block.practice_cells) whole |= c.mm;
+    QVERIFY2(whole.top() >= band_top - 1e-9 && whole.bottom() <= layout.footer_mm.top() + 1e-9,
+             qPrintable(QStringLiteral("page %1: %2 to %3 mm, footer at %4 mm")
+                            .arg(block.page)
+                            .arg(whole.top())
+                            .arg(whole.bottom())
+                            .arg(layout.footer_mm.top())));
+  }
+  for (int r : rows_of) {
+    if (fill)
+      QVERIFY(r >= rows);
+    else
+      QCOMPARE(r, rows);
+  }
+
+  // The file: its pages, and the characters named in each page's footer.
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("tall.pdf"));
+  std::vector<PracticeCharacter> sheet;
+  const QStringList names{"十", "什"};
+  for (int c = 0; c < characters; ++c) sheet.push_back({names[c], cross_character(), 1.0});
+  const PracticeSheetResult written = write_practice_sheet(path, sheet, style, kEnglish);
+  QVERIFY2(written.ok(), qPrintable(written.error));
+  QCOMPARE(written.pages, pages);
+  bool ok = false;
+  const QString info = run(QStringLiteral("pdfinfo"), {path}, &ok);
+  QVERIFY2(ok, "pdfinfo (poppler-utils) is needed: scripts/deps.sh installs it");
+  QCOMPARE(pdfinfo_field(info, QStringLiteral("Pages")), QString::number(pages));
+  const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &ok);
+  QVERIFY(ok);
+  for (int page = 1; page <= pages; ++page)
+    QVERIFY2(text.contains(QStringLiteral("%1 / %2").arg(page).arg(pages)), qPrintable(text));
 }
 
 void PracticePdfTest::runs_follow_pen_widths_and_joins() {

@@ -6,7 +6,6 @@
 
 #include "chardata/kaiglyph.h"
 #include "fuzz_support.h"
-#include "platform/codepage.h"
 
 #include <QImage>
 
@@ -24,7 +23,7 @@ void body(const uint8_t* data, size_t size) {
   if (records > 0 && pick < 255) {
     const GlyphRecord record =
         decode_glyph_record(parts.first.data() + (pick % records) * kGlyphRecordSize);
-    text = platform::from_code_page(platform::kBig5, record.glyph_key);
+    text = QString::fromUtf8(record.glyph_key);
   }
   // The player keeps its Kai picture from one character to the next; so does the harness.
   static QImage picture;

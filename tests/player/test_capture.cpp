@@ -124,7 +124,7 @@ void TestCapture::recording_rule() {
   f.player.play_pos = play_pos;
   const QImage frame = filled({kBox, kBox}, qRgb(10, 120, 230));
 
-  f.player.present_frame(frame, 30, now);
+  f.player.present_frame(frame, now);
 
   // Shown in every case, counted in every case, recorded only when the rule says so.
   QCOMPARE(f.player.control_picture, frame);
@@ -134,13 +134,14 @@ void TestCapture::recording_rule() {
 }
 
 void TestCapture::a_play_records_its_beats_stroke_ends_and_last_frame() {
-  // Fourteen frames, the play list advancing one record per frame; frame 4 ends a stroke.
+  // Fourteen frames 30 ms apart on the play's clock, the play list advancing one record per
+  // frame; frame 4 ends a stroke.
   constexpr int kFrames = 14;
   CapturingPlayer f(kFrames);
   for (int n = 1; n <= kFrames; ++n) {
     f.player.play_pos = n - 1;
-    const bool stroke_end = n == 4;
-    f.player.present_frame(filled({kBox, kBox}, qRgb(n, 0, 0)), stroke_end ? 600 : 0, stroke_end);
+    f.player.play_clock_ms = 1000 + 30 * n;
+    f.player.present_frame(filled({kBox, kBox}, qRgb(n, 0, 0)), n == 4);
   }
 
   std::vector<int> numbers, delays;
@@ -149,34 +150,43 @@ void TestCapture::a_play_records_its_beats_stroke_ends_and_last_frame() {
     delays.push_back(record.delay);
   }
   QCOMPARE(numbers, (std::vector<int>{1, 4, 7, 13, 14}));
-  QCOMPARE(delays, (std::vector<int>{0, 60, 0, 0, 0}));
+  // Each stood until the next recorded frame; the last one's time is not known yet.
+  QCOMPARE(delays, (std::vector<int>{9, 9, 18, 3, 0}));
   QCOMPARE(f.player.frame_counter, kFrames + 1);
 }
 
 void TestCapture::delay_in_hundredths_data() {
-  QTest::addColumn<int>("delay_ms");
-  QTest::addColumn<int>("hundredths");
+  QTest::addColumn<int>("first_ms");
+  QTest::addColumn<int>("second_ms");
+  QTest::addColumn<QList<int>>("delays");
 
-  QTest::newRow("flash frame 250") << 250 << 25;
-  QTest::newRow("stroke pause 3600") << 3600 << 360;
-  QTest::newRow("no delay") << 0 << 0;
-  QTest::newRow("negative") << -30 << 0;
-  QTest::newRow("4 rounds down") << 4 << 0;
-  QTest::newRow("6 rounds up") << 6 << 1;
-  QTest::newRow("5: half to even 0") << 5 << 0;
-  QTest::newRow("15: half to even 2") << 15 << 2;
-  QTest::newRow("25: half to even 2") << 25 << 2;
-  QTest::newRow("35: half to even 4") << 35 << 4;
+  QTest::newRow("flash frame 250") << 1000 << 1250 << QList<int>{25, 0};
+  QTest::newRow("stroke pause 3600") << 1000 << 4600 << QList<int>{360, 0};
+  QTest::newRow("one tick: the first never showed") << 1030 << 1030 << QList<int>{0};
+  QTest::newRow("4 ms: within a hundredth") << 1000 << 1004 << QList<int>{0};
+  QTest::newRow("6 ms") << 1000 << 1006 << QList<int>{1, 0};
+  QTest::newRow("15: half to even 2") << 1000 << 1015 << QList<int>{2, 0};
+  QTest::newRow("25: half to even 2") << 1000 << 1025 << QList<int>{2, 0};
+  // Times round, not their differences, so delays add up to the play's time.
+  QTest::newRow("1005 to 1015") << 1005 << 1015 << QList<int>{2, 0};
+  QTest::newRow("1015 to 1025") << 1015 << 1025 << QList<int>{0};
 }
 
 void TestCapture::delay_in_hundredths() {
-  QFETCH(int, delay_ms);
-  QFETCH(int, hundredths);
+  QFETCH(int, first_ms);
+  QFETCH(int, second_ms);
+  QFETCH(QList<int>, delays);
 
   CapturingPlayer f;
-  f.player.present_frame(filled({kBox, kBox}, qRgb(0, 0, 0)), delay_ms, true);
-  QCOMPARE(int(f.player.frames.size()), 1);
-  QCOMPARE(f.player.frames[0].delay, hundredths);
+  f.player.play_clock_ms = first_ms;
+  f.player.present_frame(filled({kBox, kBox}, qRgb(0, 0, 0)), true);
+  f.player.play_clock_ms = second_ms;
+  f.player.present_frame(filled({kBox, kBox}, qRgb(0, 0, 9)), true);
+  QList<int> recorded;
+  for (const FrameRecord& record : f.player.frames) recorded << record.delay;
+  QCOMPARE(recorded, delays);
+  // What stands at the end is the later frame.
+  QCOMPARE(qBlue(f.player.frames.back().picture.pixel(0, 0)), 9);
 }
 
 void TestCapture::recorded_frame_is_a_copy_of_its_own() {
@@ -186,7 +196,7 @@ void TestCapture::recorded_frame_is_a_copy_of_its_own() {
   const QImage frame(reinterpret_cast<const uchar*>(pixels.data()), kBox, kBox, kBox * 4,
                      QImage::Format_RGB32);
   CapturingPlayer f;
-  f.player.present_frame(frame, 0, true);
+  f.player.present_frame(frame, true);
   std::fill(pixels.begin(), pixels.end(), 0xFFFFFFFF);
 
   QCOMPARE(int(f.player.frames.size()), 1);
@@ -210,7 +220,7 @@ void TestCapture::recorded_frame_has_the_control_size() {
 
   CapturingPlayer f;
   const QRgb colour = qRgb(200, 30, 60);
-  f.player.present_frame(filled(frame_size, colour, format), 0, true);
+  f.player.present_frame(filled(frame_size, colour, format), true);
 
   QCOMPARE(int(f.player.frames.size()), 1);
   const QImage& picture = f.player.frames[0].picture;
@@ -228,7 +238,10 @@ void TestCapture::recorded_frame_has_the_control_size() {
 
 void TestCapture::free_frames_empties_the_list() {
   CapturingPlayer f;
-  for (int n = 0; n < 3; ++n) f.player.present_frame(filled({kBox, kBox}, qRgb(n, n, n)), 0, true);
+  for (int n = 0; n < 3; ++n) {
+    f.player.play_clock_ms = 1000 + 30 * n;
+    f.player.present_frame(filled({kBox, kBox}, qRgb(n, n, n)), true);
+  }
   QCOMPARE(int(f.player.frames.size()), 3);
 
   f.player.free_frames();
@@ -238,7 +251,7 @@ void TestCapture::free_frames_empties_the_list() {
 
   // The next play records into the emptied list from its first frame.
   f.player.frame_counter = 1;
-  f.player.present_frame(filled({kBox, kBox}, qRgb(9, 9, 9)), 0, false);
+  f.player.present_frame(filled({kBox, kBox}, qRgb(9, 9, 9)), false);
   QCOMPARE(int(f.player.frames.size()), 1);
   QCOMPARE(f.player.frames[0].picture.pixel(5, 5), qRgb(9, 9, 9));
 }

@@ -219,8 +219,9 @@ class PlaybackTest : public QObject {
     QCOMPARE(flash_colours, (QList<uint32_t>{0x00FF00, 0, 0x00FF00, 0, 0x00FF00, 0}));
     QCOMPARE(intervals, QList<int>(6, 250));
     QCOMPARE(rig.host.gif_requests, 1);
+    // Each flash frame stood its 250 ms and the 30-ms tick of the stroke end after it.
     int flash_frames = 0;
-    for (const FrameRecord& f : rig.host.last_gif_frames) flash_frames += f.delay == 25;
+    for (const FrameRecord& f : rig.host.last_gif_frames) flash_frames += f.delay == 28;
     QCOMPARE(flash_frames, 6);
   }
 
@@ -268,14 +269,21 @@ class PlaybackTest : public QObject {
     const auto& frames = rig.host.last_gif_frames;
     QCOMPARE(rig.host.gif_requests, 1);
     QVERIFY(frames.size() > 3);
-    QCOMPARE(frames.front().delay, 0);
+    // Each frame stood until the next one: a stroke's last frame the pause after the stroke
+    // and again after the next stroke's first point (600 ms each), the last frame the pause
+    // that ends the play; the others whole 30-ms ticks.
     int stroke_end_frames = 0;
-    for (const FrameRecord& f : frames) {
-      QVERIFY(f.delay == 0 || f.delay == 60);
-      stroke_end_frames += f.delay == 60;
-      QCOMPARE(f.picture.size(), QSize(200, 200));
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+      const int delay = frames[i].delay;
+      QVERIFY2(delay > 0, qPrintable(QString::number(i)));
+      if (delay >= 120)
+        ++stroke_end_frames;
+      else
+        QCOMPARE(delay % 3, 0);
+      QCOMPARE(frames[i].picture.size(), QSize(200, 200));
     }
-    QCOMPARE(stroke_end_frames, 3);
+    QCOMPARE(stroke_end_frames, 2);
+    QCOMPARE(frames.back().delay, 60);
     // The last frame shows the whole character.
     QCOMPARE(colour_at(frames.back().picture, 95, 140), 0u);
     QVERIFY(rig.player->frames.empty());

@@ -180,6 +180,49 @@ class ShellReadingsTest : public QObject {
     w->step_window->hide();
   }
 
+  // The worksheet prints each character's readings of the kind chosen, every one of them
+  // as the tooltip gives them, beside the character's own meaning: never one reading beside
+  // a meaning that belongs to another.
+  void worksheet_readings_per_character_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("readings");
+    const int pinyin = int(WorksheetReading::kPinyin), zhuyin = int(WorksheetReading::kZhuyin),
+              jyutping = int(WorksheetReading::kJyutping), none = int(WorksheetReading::kNone);
+    QTest::newRow("着, pinyin") << "着" << pinyin << QStringList{"zhe", "zhāo", "zhuó"};
+    QTest::newRow("為, pinyin") << "為" << pinyin << QStringList{"wèi", "wéi"};
+    QTest::newRow("為, zhuyin") << "為" << zhuyin << QStringList{"ㄨㄟˋ", "ㄨㄟˊ"};
+    QTest::newRow("好, jyutping") << "好" << jyutping << QStringList{"hou2"};
+    QTest::newRow("讓, one reading") << "讓" << pinyin << QStringList{"ràng"};
+    QTest::newRow("為, none") << "為" << none << QStringList{};
+  }
+  void worksheet_readings_per_character() {
+    QFETCH(QString, character);
+    QFETCH(int, kind);
+    QFETCH(QStringList, readings);
+    WindowHome home(false);
+    auto w = home.start();
+    std::vector<PracticeCharacter> characters(2);
+    characters[0].character = character;
+    characters[1].character = QStringLiteral("讓");
+    w->add_readings(characters, WorksheetReading(kind));
+    const CharacterReadings found = w->readings->lookup(character);
+    QVERIFY(!found.definition.isEmpty());
+    QCOMPARE(characters[0].meaning, found.definition);
+    const QStringList printed = characters[0].reading.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& r : readings)
+      QVERIFY2(printed.contains(r), qPrintable(characters[0].reading));
+    // As many as the tooltip names: not one fewer.
+    const ReadingKind as_tooltip = kind == int(WorksheetReading::kPinyin)   ? ReadingKind::kPinyin
+                                   : kind == int(WorksheetReading::kZhuyin) ? ReadingKind::kZhuyin
+                                   : kind == int(WorksheetReading::kJyutping)
+                                       ? ReadingKind::kJyutping
+                                       : ReadingKind::kNone;
+    QCOMPARE(characters[0].reading, readings_of_kind(found, as_tooltip));
+    // Each character its own.
+    QCOMPARE(characters[1].meaning, w->readings->lookup(QStringLiteral("讓")).definition);
+  }
+
   // A damaged readings file: the window works, the line says why, nothing else is lost.
   void damaged_readings_file() {
     LinkedProgramHome home(false);

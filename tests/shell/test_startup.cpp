@@ -5,6 +5,7 @@
 #include "export/outputsettings.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "settings/reading_choice.h"
 #include "shell/mainwindow.h"
 #include "window_home.h"
 
@@ -33,9 +34,11 @@ class Home : public LinkedProgramHome {
   }
 
   std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs,
-                                std::optional<QString> documents_override = {}) const {
+                                std::optional<QString> documents_override = {},
+                                const QString& locale_name = {}) const {
     ShellEnvironment env = environment(dialogs);
     env.documents_dir = documents_override.value_or(documents);
+    env.locale_name = locale_name;
     return std::make_unique<TForm1>(env);
   }
 };
@@ -72,6 +75,70 @@ class StartupTest : public QObject {
  private slots:
   void initTestCase() { platform::set_system_code_page(platform::kUtf8); }
   void cleanupTestCase() { platform::set_system_code_page(0); }
+
+  // The first run chooses texts, database and reading by the user's locale; a stored
+  // prefer.cfg always wins over the locale.
+  void first_run_follows_the_locale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("stored_english");
+    QTest::addColumn<QString>("lang_file");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("reading");
+
+    const QString trad = QStringLiteral("lang.txt"), simp = QStringLiteral("lang-gb.txt"),
+                  english = QStringLiteral("english.txt");
+    const QString tdb = QStringLiteral("tstrokes.cdf"), sdb = QStringLiteral("strokes.cdf");
+    const int zhuyin = int(ReadingKind::kZhuyin), pinyin = int(ReadingKind::kPinyin);
+    const int english_reading = int(default_reading_for_language(english));
+    QTest::newRow("zh_TW.UTF-8") << "zh_TW.UTF-8" << false << trad << tdb << zhuyin;
+    QTest::newRow("zh_HK.UTF-8") << "zh_HK.UTF-8" << false << trad << tdb << zhuyin;
+    QTest::newRow("zh_MO") << "zh_MO" << false << trad << tdb << zhuyin;
+    QTest::newRow("zh_Hant_TW") << "zh_Hant_TW" << false << trad << tdb << zhuyin;
+    QTest::newRow("zh-Hant") << "zh-Hant" << false << trad << tdb << zhuyin;
+    QTest::newRow("zh_TW.Big5") << "zh_TW.Big5" << false << trad << tdb << zhuyin;
+    QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8" << false << simp << sdb << pinyin;
+    QTest::newRow("zh_SG.GBK") << "zh_SG.GBK" << false << simp << sdb << pinyin;
+    QTest::newRow("zh_Hans_CN") << "zh_Hans_CN" << false << simp << sdb << pinyin;
+    QTest::newRow("zh_CN@euro") << "zh_CN@euro" << false << simp << sdb << pinyin;
+    QTest::newRow("en_US.UTF-8") << "en_US.UTF-8" << false << english << sdb << english_reading;
+    QTest::newRow("C") << "C" << false << english << sdb << english_reading;
+    QTest::newRow("ja_JP (another CJK locale)")
+        << "ja_JP.UTF-8" << false << english << sdb << english_reading;
+    QTest::newRow("no locale") << "" << false << english << sdb << english_reading;
+    QTest::newRow("zh_TW with an English prefer.cfg")
+        << "zh_TW.UTF-8" << true << english << sdb << english_reading;
+    QTest::newRow("zh_CN with an English prefer.cfg")
+        << "zh_CN.UTF-8" << true << english << sdb << english_reading;
+  }
+  void first_run_follows_the_locale() {
+    QFETCH(QString, locale);
+    QFETCH(bool, stored_english);
+    QFETCH(QString, lang_file);
+    QFETCH(QString, database);
+    QFETCH(int, reading);
+
+    Home home;
+    QVERIFY(home.valid());
+    const QByteArray stored = PreferRec::defaults().bytes;
+    if (stored_english) QVERIFY(home.put_conf(QStringLiteral("prefer.cfg"), stored));
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs, {}, locale);
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(QLatin1Char('|'))));
+    QCOMPARE(w->lang_file, lang_file);
+    QCOMPARE(w->stroke_db_name, database);
+    QCOMPARE(w->N41->isChecked(), database == QLatin1String("tstrokes.cdf"));
+    QCOMPARE(int(w->reading_kind()), reading);
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("好"));
+    // The choice is kept: the next start finds it whatever the locale.
+    const RecordRead<PreferRec> kept = read_prefer_file(home.conf(QStringLiteral("prefer.cfg")));
+    QVERIFY(kept.record);
+    QCOMPARE(kept.record->lang_name(), lang_file);
+    QCOMPARE(kept.record->stroke_db(), database);
+    w.reset();
+    auto again = home.start(dialogs, {}, QStringLiteral("en_US.UTF-8"));
+    QCOMPARE(again->lang_file, lang_file);
+    QCOMPARE(again->stroke_db_name, database);
+  }
 
   void first_run_creates_folders_and_default_files() {
     Home home;

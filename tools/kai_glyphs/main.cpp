@@ -1,13 +1,16 @@
 // build_kai_glyphs: draws the Kai background picture of every character of the stroke data
-// that has a Big5 form and writes them as "hk_kai.dat" (PNG files back to back) and
-// "hk_dict.dat" (44-byte records from Big5 bytes to size and offset).
+// (those of both stroke databases) that a Kai font has and writes them as "hk_kai.dat" (PNG
+// files back to back) and "hk_dict.dat" (44-byte records from the character's UTF-8 bytes to
+// size and offset).
 //
 //   build_kai_glyphs <UKai font file> <KaitiM GB font file> <stroke data folder> <output folder>
 //
 // The stroke data's outlines were traced from two Kai fonts: AR PL KaitiM GB for most
 // characters of GB2312 and AR PL UKai for the others. Each character is drawn from both and
 // the picture whose ink agrees better with the character's filled outlines is kept, so that
-// the background lies under the strokes the pad plays.
+// the background lies under the strokes the pad plays. A character whose outlines agree with
+// neither font (the data draws a few in a design of its own) gets no glyph: a background
+// that differs from the model hand would mislead the learner who compares the two.
 
 #include "chardata/kaiglyph.h"
 #include "medians.h"
@@ -25,7 +28,6 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QSaveFile>
-#include <QSet>
 #include <QThreadPool>
 #include <algorithm>
 #include <array>
@@ -53,17 +55,19 @@ struct KaiFont {
 struct Glyph {
   char32_t code_point = 0;
   QString text;
-  QByteArray big5;
-  QString path;  // the character's stroke data file
+  QByteArray key;  // the dictionary's key: the character's UTF-8 bytes
+  QString path;    // the character's stroke data file
 };
+
+// Below this agreement with its outlines (intersection over union) a glyph is left out.
+constexpr double kNoGlyphBelow = 0.5;
 
 int fail(const QString& message) {
   std::fprintf(stderr, "build_kai_glyphs: %s\n", qPrintable(message));
   return 1;
 }
 
-// The characters of the stroke data ("<char>.json" each) that have a Big5 form, in code
-// point order; a Big5 form shared by two characters goes to the first.
+// The characters of the stroke data ("<char>.json" each), in code point order.
 std::vector<Glyph> collect_characters(const QString& data_dir) {
   std::vector<Glyph> glyphs;
   const QDir dir(data_dir);
@@ -72,20 +76,11 @@ std::vector<Glyph> collect_characters(const QString& data_dir) {
     const std::optional<char32_t> code_point = character_of_file_name(name);
     if (!code_point) continue;  // package.json and the like
     const QString text = QString::fromUcs4(&*code_point, 1);
-    const std::optional<QByteArray> big5 = platform::to_code_page_exact(platform::kBig5, text);
-    if (!big5 || big5->size() != 2) continue;
-    glyphs.push_back({*code_point, text, *big5, dir.filePath(name)});
+    glyphs.push_back({*code_point, text, glyph_key_of(text), dir.filePath(name)});
   }
   std::sort(glyphs.begin(), glyphs.end(),
             [](const Glyph& a, const Glyph& b) { return a.code_point < b.code_point; });
-  std::vector<Glyph> unique;
-  QSet<QByteArray> seen;
-  for (Glyph& g : glyphs) {
-    if (seen.contains(g.big5)) continue;
-    seen.insert(g.big5);
-    unique.push_back(std::move(g));
-  }
-  return unique;
+  return glyphs;
 }
 
 // The font's outline of a character in the pixel box, its em square on the grid square;
@@ -270,7 +265,7 @@ int build(const QStringList& args) {
   }
   const std::vector<Glyph> glyphs = collect_characters(data_dir);
   if (glyphs.empty()) {
-    return fail(QStringLiteral("%1 holds no character with a Big5 form").arg(data_dir));
+    return fail(QStringLiteral("%1 holds no character file").arg(data_dir));
   }
   if (!out_dir.exists() && !QDir().mkpath(out_dir.path())) {
     return fail(QStringLiteral("the output folder %1 cannot be made").arg(out_dir.path()));
@@ -289,6 +284,7 @@ int build(const QStringList& args) {
   const QList<QRgb> palette = grey_palette();
   qint64 offset = 0;
   int written = 0, not_in_fonts = 0;
+  QStringList disagreeing;
   Agreement first_font, chosen;  // UKai alone, and the better of the two
   for (const Glyph& glyph : glyphs) {
     QString error;
@@ -313,13 +309,17 @@ int build(const QStringList& args) {
       ++not_in_fonts;
       continue;
     }
+    if (best_iou < kNoGlyphBelow) {
+      disagreeing << QStringLiteral("%1 %2").arg(glyph.text).arg(best_iou, 0, 'f', 2);
+      continue;
+    }
     ++fonts[best].chosen;
     fonts[best].offset_sum += ink_centre(best_glyph) - ink_centre(*outline);
     chosen.add(best_iou, glyph.text);
 
     const QByteArray png = glyph_png(best_glyph, palette);
     if (png.isEmpty()) return fail(QStringLiteral("cannot make the PNG of %1").arg(glyph.text));
-    const GlyphRecord record{glyph.big5, QByteArray::number(png.size()),
+    const GlyphRecord record{glyph.key, QByteArray::number(png.size()),
                              QByteArray::number(offset)};
     if (archive.write(png) != png.size() ||
         dictionary.write(encode_glyph_record(record)) != kGlyphRecordSize) {
@@ -336,9 +336,11 @@ int build(const QStringList& args) {
   }
 
   std::printf(
-      "build_kai_glyphs: %d glyphs (%d characters in neither font), hk_kai.dat %lld bytes, "
-      "hk_dict.dat %lld bytes, %.1f s\n",
-      written, not_in_fonts, static_cast<long long>(offset),
+      "build_kai_glyphs: %d glyphs (%d characters in neither font; none for %lld whose "
+      "outlines agree with neither: %s), hk_kai.dat %lld bytes, hk_dict.dat %lld bytes, "
+      "%.1f s\n",
+      written, not_in_fonts, static_cast<long long>(disagreeing.size()),
+      qPrintable(disagreeing.join(QStringLiteral(", "))), static_cast<long long>(offset),
       static_cast<long long>(qint64{written} * kGlyphRecordSize), timer.elapsed() / 1000.0);
   for (const KaiFont& font : fonts) {
     const QPointF mean_offset = font.chosen ? font.offset_sum / font.chosen : QPointF();

@@ -6,8 +6,8 @@
 //   tstrokes.cdf, tstrokes-idx.dat  the characters that have a Big5 form;
 // and beside each the outlines of its strokes under the same keys (strokes-outlines.cdf,
 // strokes-outlines-idx.dat, tstrokes-outlines.cdf, tstrokes-outlines-idx.dat). Both stroke
-// databases end with the numbered entries 001.wrt to 003.wrt, which are drawn with the pen
-// and have no outlines. The files appear under their final names only once all eight are
+// databases end with the numbered entries 001.wrt to 003.wrt, whose strokes have the outlines
+// of the characters they show. The files appear under their final names only once all eight are
 // complete.
 
 #include "database_writer.h"
@@ -30,6 +30,7 @@ namespace {
 
 constexpr char32_t kZhe = U'\u7740';   // 着: entry 001
 constexpr char32_t kYong = U'\u6C38';  // 永: the base of entry 002
+constexpr char32_t kZhong = U'\u4E2D';  // 中: inside the circle of entry 003
 
 constexpr int kTradKeyCapacity = 10;
 constexpr int kSimpKeyCapacity = 24;
@@ -103,7 +104,7 @@ int run(const QString& data_path, const QString& output_path) {
   };
   auto add = [&](const DatabaseEntry& entry) { return add_to(all, trad, entry); };
 
-  std::optional<std::vector<DataStroke>> zhe, yong;
+  std::optional<std::vector<DataStroke>> zhe, yong, zhong;
   int without_big5 = 0, without_gb = 0, without_either = 0;
   for (const DataFile& file : files) {
     QFile in(file.path);
@@ -139,15 +140,24 @@ int run(const QString& data_path, const QString& output_path) {
 
     if (file.code_point == kZhe) zhe = std::move(strokes);
     if (file.code_point == kYong) yong = std::move(strokes);
+    if (file.code_point == kZhong) zhong = std::move(strokes);
   }
-  if (!zhe || !yong)
-    return fail(QStringLiteral("the data lacks 着 or 永, which the numbered entries need"));
+  if (!zhe || !yong || !zhong)
+    return fail(QStringLiteral("the data lacks 着, 永 or 中, which the numbered entries need"));
 
-  for (const NumberedEntry& numbered : numbered_entries(*zhe, *yong)) {
+  for (const NumberedEntry& numbered : numbered_entries(*zhe, *yong, *zhong)) {
     const std::optional<DatabaseEntry> entry =
         make_entry(numbered.key, numbered.key, writing_file_text(numbered.points));
     if (!entry) return fail(QStringLiteral("%1: zlib ran out of memory").arg(numbered.key));
     if (QString error = add(*entry); !error.isEmpty()) return fail(error);
+    if (static_cast<int>(numbered.outlines.size()) != count_runs(numbered.points))
+      return fail(QStringLiteral("%1: one outline per run is needed").arg(numbered.key));
+    const std::optional<DatabaseEntry> outline_entry =
+        make_entry(numbered.key, numbered.key, em_outline_file_text(numbered.outlines));
+    if (!outline_entry)
+      return fail(QStringLiteral("%1: zlib ran out of memory").arg(numbered.key));
+    if (QString error = add_to(all_outlines, trad_outlines, *outline_entry); !error.isEmpty())
+      return fail(error);
   }
 
   for (DatabaseWriter* db : databases) {

@@ -1,5 +1,9 @@
 #include "numbered_entries.h"
 
+#include "chardata/stroke_outline.h"
+
+#include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -79,8 +83,29 @@ std::vector<ControlPoint> fit_cubic_bezier(const std::vector<ControlPoint>& poly
   return {p0, p1, p2, p3};
 }
 
-TObjList flash_and_curve_demo(const std::vector<DataStroke>& yong) {
-  TObjList list;
+std::pair<DataStroke, DataStroke> split_at_corner(const DataStroke& stroke, std::size_t at) {
+  DataStroke first, second;
+  const std::size_t corner = std::min(at, stroke.median.size() - 1);
+  first.median.assign(stroke.median.begin(), stroke.median.begin() + std::ptrdiff_t(corner) + 1);
+  second.median.assign(stroke.median.begin() + std::ptrdiff_t(corner), stroke.median.end());
+  // The em box has y up: the first half keeps what lies above and left of the line that
+  // rises to the right through the vertex. The triangle reaches far beyond the em box.
+  const MedianVertex c = stroke.median[corner];
+  constexpr double kFar = 4096;
+  QPainterPath upper_left;
+  upper_left.addPolygon(QPolygonF({QPointF(c.x - kFar, c.y - kFar), QPointF(c.x + kFar, c.y + kFar),
+                                   QPointF(c.x - kFar, c.y + kFar), QPointF(c.x - kFar, c.y - kFar)}));
+  first.outline = stroke.outline.intersected(upper_left);
+  second.outline = stroke.outline.subtracted(upper_left);
+  first.outline_text = format_outline_path(first.outline);
+  second.outline_text = format_outline_path(second.outline);
+  return {first, second};
+}
+
+NumberedEntry flash_and_curve_demo(const std::vector<DataStroke>& yong) {
+  NumberedEntry entry;
+  entry.key = QByteArrayLiteral("002.wrt");
+  TObjList& list = entry.points;
   const std::size_t last = yong.size() - 1;
   for (std::size_t s = 0; s < yong.size(); ++s) {
     if (s == last && yong[s].median.size() >= 2) {
@@ -97,6 +122,7 @@ TObjList flash_and_curve_demo(const std::vector<DataStroke>& yong) {
       const TObjList stroke = median_stroke(yong[s]);
       list.insert(list.end(), stroke.begin(), stroke.end());
     }
+    entry.outlines.push_back(yong[s].outline_text);
 
     if (s == 0) {
       // Flash the first stroke (the dot) three times in blue: the marker directly follows
@@ -107,13 +133,16 @@ TObjList flash_and_curve_demo(const std::vector<DataStroke>& yong) {
       marker.fill_colour = kBlue;
       list.push_back(marker);
       list.push_back(TStrokePoint::stroke_end(kFlash));
+      entry.outlines.emplace_back();
     }
   }
-  return list;
+  return entry;
 }
 
-TObjList circle_and_join_demo() {
-  TObjList list;
+NumberedEntry circle_and_join_demo(const std::vector<DataStroke>& zhong) {
+  NumberedEntry entry;
+  entry.key = QByteArrayLiteral("003.wrt");
+  TObjList& list = entry.points;
 
   // A red circle around the box, drawn in one frame: a closed polyline of 48 sides.
   constexpr double kCentre = 100, kRadius = 92;
@@ -128,6 +157,7 @@ TObjList circle_and_join_demo() {
     list.push_back(p);
   }
   list.push_back(TStrokePoint::stroke_end(kPlain));
+  entry.outlines.emplace_back();
 
   // Filled yellow from a seed inside the circle, left of where 中 will stand, also at once.
   TStrokePoint seed = make_point(30, 100, kFill, 1, kDataPenColour);
@@ -135,32 +165,47 @@ TObjList circle_and_join_demo() {
   seed.drawn_whole = true;
   list.push_back(seed);
   list.push_back(TStrokePoint::stroke_end(kPlain));
+  entry.outlines.emplace_back();
 
-  // 中, written stroke by stroke on top.
+  // 中, written stroke by stroke on top, from the data.
+  auto add_stroke = [&](const DataStroke& stroke, int32_t end_kind, bool move_first) {
+    TObjList points = median_stroke(stroke);
+    points.back() = TStrokePoint::stroke_end(end_kind);
+    if (move_first) {
+      // The pen first moves, without drawing, to the stroke's top.
+      TStrokePoint move = points.front();
+      move.kind = kMove;
+      points.insert(points.begin(), move);
+    }
+    list.insert(list.end(), points.begin(), points.end());
+    entry.outlines.push_back(stroke.outline_text);
+  };
+  if (zhong.size() != 4 || zhong[1].median.size() < 3) return entry;
   // 1: left side of 口.
-  append(list, {make_point(55, 62, kLine), make_point(60, 122, kLine)});
-  list.push_back(TStrokePoint::stroke_end(kPlain));
-  // 2: the top and the right side of 口 as two pieces joined into one stroke: the top ends
-  // with a join, so the right side follows without a pause.
-  append(list, {make_point(55, 62, kLine), make_point(145, 56, kLine)});
-  list.push_back(TStrokePoint::stroke_end(kJoin));
-  append(list, {make_point(145, 56, kLine), make_point(140, 120, kLine)});
-  list.push_back(TStrokePoint::stroke_end(kPlain));
+  add_stroke(zhong[0], kPlain, false);
+  // 2: the top and the right side of 口 as two pieces joined into one stroke at the corner:
+  // the top ends with a join, so the right side follows without a pause.
+  std::size_t corner = 1;
+  double corner_reach = -1e9;
+  for (std::size_t v = 1; v + 1 < zhong[1].median.size(); ++v) {
+    // The turn is the vertex furthest up and right.
+    const double reach = zhong[1].median[v].x + zhong[1].median[v].y;
+    if (reach > corner_reach) corner_reach = reach, corner = v;
+  }
+  const auto [top, right] = split_at_corner(zhong[1], corner);
+  add_stroke(top, kJoin, false);
+  add_stroke(right, kPlain, false);
   // 3: bottom of 口.
-  append(list, {make_point(60, 117, kLine), make_point(140, 114, kLine)});
-  list.push_back(TStrokePoint::stroke_end(kPlain));
-  // 4: the long middle stroke; the pen first moves, without drawing, to its top.
-  append(list,
-         {make_point(100, 20, kMove), make_point(100, 20, kLine), make_point(100, 180, kLine)});
-  list.push_back(TStrokePoint::stroke_end(kPlain));
-  return list;
+  add_stroke(zhong[2], kPlain, false);
+  // 4: the long middle stroke, reached by a move.
+  add_stroke(zhong[3], kPlain, true);
+  return entry;
 }
 
 std::vector<NumberedEntry> numbered_entries(const std::vector<DataStroke>& zhe,
-                                            const std::vector<DataStroke>& yong) {
-  return {
-      {QByteArrayLiteral("001.wrt"), strokes_to_points(zhe)},
-      {QByteArrayLiteral("002.wrt"), flash_and_curve_demo(yong)},
-      {QByteArrayLiteral("003.wrt"), circle_and_join_demo()},
-  };
+                                            const std::vector<DataStroke>& yong,
+                                            const std::vector<DataStroke>& zhong) {
+  NumberedEntry one{QByteArrayLiteral("001.wrt"), strokes_to_points(zhe), {}};
+  for (const DataStroke& stroke : zhe) one.outlines.push_back(stroke.outline_text);
+  return {one, flash_and_curve_demo(yong), circle_and_join_demo(zhong)};
 }
