@@ -106,7 +106,11 @@ bool ends_on_course(MatchPoint end_point, const Polyline& model, double end, dou
 // more: however round or sharp the hand's corner, and wherever its samples fell, the path
 // must turn by most of the model's angle there.
 bool turns_kept(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
-  const StrokeFeatures f = stroke_features(model, settings.box);
+  StrokeFeatures f = stroke_features(model, settings.box);
+  // The bend into a hook is a turn too for a stroke that ends at the hook's tip rather than
+  // where the hook leaves it: a 横折钩 drawn as its diagonal.
+  if (f.hook && distance(drawn.back(), f.tip) < distance(drawn.back(), f.hook->in))
+    f.turns.push_back(*f.hook);
   if (f.turns.empty()) return true;
   const DrawnPath path(drawn, settings.box);
   const double scale = path.length() / std::max(f.length, 1e-9);
@@ -139,6 +143,19 @@ Verdict hook_verdict(const Polyline& drawn, const Polyline& model, const MatchSe
           std::min(90.0, t.hook_degrees * settings.leniency))
     return Verdict::kHook;
   return Verdict::kAccepted;
+}
+
+// The stroke drawn to where its hook leaves it, and then a hook the model does not have:
+// the drawn end within a hook's reach of that place, the hook itself refused.
+bool hook_turned_away(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
+  const StrokeFeatures f = stroke_features(model, settings.box);
+  if (!f.hook) return false;
+  const DrawnPath path(drawn, settings.box);
+  const std::size_t base = path.nearest(f.hook->in, 0);
+  const double reach = 1.5 * f.hook_length + settings.tolerances.floor * settings.box;
+  return distance(path.point(base), f.hook->in) <= settings.tolerances.floor * settings.box &&
+         distance(drawn.back(), f.hook->in) <= reach &&
+         hook_verdict(drawn, model, settings) == Verdict::kHook;
 }
 
 }  // namespace
@@ -264,11 +281,14 @@ StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
   } else if (end > ends && !(course_only ? false
                                          : ends_on_course(drawn.back(), model, end, ends,
                                                           model_length, settings))) {
-    result.verdict = Verdict::kEndFar;
+    // Off the end where the hook goes another way: the hook is what is wrong.
+    result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
+                                                                              : Verdict::kEndFar;
   } else if (heading_off(a, b, model_length, settings)) {
     result.verdict = Verdict::kShapeFar;
   } else if (forward_distance() > shape) {
-    result.verdict = Verdict::kShapeFar;
+    result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
+                                                                              : Verdict::kShapeFar;
   } else if (!course_only) {
     result.verdict = hook_verdict(drawn, model, settings);
   } else {

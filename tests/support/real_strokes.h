@@ -80,6 +80,27 @@ inline std::vector<RealCharacter> held_out_characters(const QString& program_dir
   });
 }
 
+// One character of the real database by its GB key (the character's GBK bytes).
+inline std::optional<practice::PracticeCharacter> real_character(const QString& program_dir,
+                                                                 const QByteArray& key,
+                                                                 QString* error) {
+  const IndexSearch search = search_index(program_dir + QStringLiteral("/strokes-idx.dat"),
+                                          key + QByteArray(".wrt"), KeyField::Simp);
+  if (!search.match) {
+    *error = search.error.isEmpty() ? QStringLiteral("not in the database") : search.error;
+    return std::nullopt;
+  }
+  const std::optional<QByteArray> text =
+      read_entry(program_dir + QStringLiteral("/strokes.cdf"), *search.match, error);
+  if (!text) return std::nullopt;
+  const WrtReadResult read = parse_wrt_text(*text, QStringLiteral("entry"));
+  if (!read.ok()) {
+    *error = read.error;
+    return std::nullopt;
+  }
+  return practice::practice_character(build_export_strokes(read.points, {}));
+}
+
 // The stroke with every point moved by up to `reach` pixels in a random direction.
 inline practice::Polyline wobbled(const practice::Polyline& line, double reach,
                                   std::mt19937& random) {
