@@ -180,9 +180,12 @@ void draw_caption(TAnimationPlayer& player, const QString& text) {
   const QRectF outer(box.left(), box.top(), box_w, box_h);
   QPainterPath inside;
   inside.addRect(outer.adjusted(1, 1, -1, -1));
+  // The frame as its four sides: a filled outline is filled by the winding rule.
   QPainterPath frame;
-  frame.addRect(outer);
-  frame = frame.subtracted(inside);
+  frame.addRect(QRectF(outer.left(), outer.top(), outer.width(), 1));
+  frame.addRect(QRectF(outer.left(), outer.bottom() - 1, outer.width(), 1));
+  frame.addRect(QRectF(outer.left(), outer.top(), 1, outer.height()));
+  frame.addRect(QRectF(outer.right() - 1, outer.top(), 1, outer.height()));
   fill(inside, 0xFFFFFF);
   fill(frame, kCaptionFrame);
   QFont face = canvas.font;

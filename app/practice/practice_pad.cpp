@@ -103,15 +103,16 @@ QPainterPath pen_line(const Polyline& points, double width) {
   stroker.setWidth(width);
   stroker.setCapStyle(Qt::RoundCap);
   stroker.setJoinStyle(Qt::RoundJoin);
-  return stroker.createStroke(centre).simplified();
+  return stroker.createStroke(centre);
 }
 
-// A ring around p.
+// A ring around p, as the outline of a circle drawn with a pen of the given thickness.
 QPainterPath ring(MatchPoint p, double radius, double thickness) {
-  QPainterPath outer, inner;
-  outer.addEllipse(QPointF(p.x, p.y), radius, radius);
-  inner.addEllipse(QPointF(p.x, p.y), radius - thickness, radius - thickness);
-  return outer.subtracted(inner);
+  QPainterPath circle;
+  circle.addEllipse(QPointF(p.x, p.y), radius - thickness / 2, radius - thickness / 2);
+  QPainterPathStroker stroker;
+  stroker.setWidth(thickness);
+  return stroker.createStroke(circle);
 }
 
 // An arrowhead at p pointing along the unit direction d.
