@@ -2,7 +2,11 @@
 // characters chosen with a fixed seed from each stroke database, each written as a hand
 // would (drift of up to 3 pixels, uneven speed, ends cut by up to 8 % or drawn on by up to
 // 6 %, scaled 70-100 % and placed anywhere in the box) in the right order, with two
-// neighbouring strokes swapped and with two strokes in one movement; per stroke-count band.
+// neighbouring strokes swapped, with two strokes in one movement, with every stroke run into
+// the next where the pen would travel less than a quarter of the box (only the characters
+// where that makes a run of three strokes or more), with one stroke and with every stroke
+// drawn backwards; per stroke-count band. The characters the recogniser's tests name are
+// left out of the sample.
 // Then the size of the data file, the memory the models take, the load, and one query.
 //
 //   build/bench/bench_recognition --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -45,6 +49,9 @@ const recognition::Recognizer& recognizer() {
   return r;
 }
 
+// What tests/recognition names.
+const QString kTestCharacters = QStringLiteral("一乙人永我國国書龍龙鬱着土士未末己已巳好誰十丨");
+
 // 600 characters of each database, the same every run.
 const std::vector<DatabaseCharacter>& sample() {
   static const std::vector<DatabaseCharacter> all = [] {
@@ -53,6 +60,8 @@ const std::vector<DatabaseCharacter>& sample() {
     for (const QString& name : {QStringLiteral("strokes.cdf"), QStringLiteral("tstrokes.cdf")}) {
       std::vector<DatabaseCharacter> db =
           recognition::read_database_characters(kProgramDir, name).characters;
+      std::erase_if(db,
+                    [](const DatabaseCharacter& c) { return kTestCharacters.contains(c.text); });
       std::shuffle(db.begin(), db.end(), random);
       db.resize(std::min<std::size_t>(db.size(), 600));
       out.insert(out.end(), db.begin(), db.end());
@@ -73,18 +82,31 @@ void report_accuracy() {
     return;
   }
   const char* band_names[] = {"1-5", "6-10", "11-15", "16+"};
-  const std::pair<HandStyle::Order, const char*> cases[] = {
-      {HandStyle::Order::kRight, "right order"},
-      {HandStyle::Order::kSwapNeighbours, "two neighbours swapped"},
-      {HandStyle::Order::kConnected, "two strokes connected"}};
+  struct Case {
+    HandStyle::Order order;
+    HandStyle::Direction direction;
+    const char* name;
+  };
+  const Case cases[] = {
+      {HandStyle::Order::kRight, HandStyle::Direction::kForward, "right order"},
+      {HandStyle::Order::kSwapNeighbours, HandStyle::Direction::kForward, "two neighbours swapped"},
+      {HandStyle::Order::kConnected, HandStyle::Direction::kForward, "two strokes connected"},
+      {HandStyle::Order::kChained, HandStyle::Direction::kForward, "chains of 3+ in one movement"},
+      {HandStyle::Order::kRight, HandStyle::Direction::kOneBackwards, "one stroke backwards"},
+      {HandStyle::Order::kRight, HandStyle::Direction::kAllBackwards, "every stroke backwards"},
+  };
   std::printf("%zu characters (%d in the data)\n\n", chars.size(), recognizer().character_count());
   std::printf("| Case | Band | Characters | Top 1 | Top 3 | Top 10 |\n|---|---|---|---|---|---|\n");
-  for (const auto& [order, name] : cases) {
-    std::mt19937 random(2300 + int(order));
+  int seed = 0;
+  for (const auto& [order, direction, name] : cases) {
+    std::mt19937 random(2300 + seed++);
     HandStyle style;
     style.order = order;
+    style.direction = direction;
     int n[5] = {}, top1[5] = {}, top3[5] = {}, top10[5] = {};
     for (const DatabaseCharacter& c : chars) {
+      if (order == HandStyle::Order::kChained && !recognition::has_chain_of_three(c.medians, style))
+        continue;
       const auto drawn = recognition::write_by_hand(c.medians, style, random);
       const auto found = recognizer().recognize(drawn, 10);
       int rank = 11;

@@ -4,8 +4,13 @@
 #include "player/animationplayer.h"
 #include "player/pixel_ops.h"
 
+#include "platform/outline_ink.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 namespace practice {
 
@@ -166,16 +171,34 @@ void draw_caption(TAnimationPlayer& player, const QString& text) {
       box = there;
     }
   }
-  canvas.pen = {1, kCaptionFrame};
-  canvas.brush = {0xFFFFFF, platform::BrushStyle::kSolid};
-  canvas.rectangle(box.left(), box.top(), box.left() + box_w, box.top() + box_h);
-  canvas.font_colour = 0x000000;
+  // Drawn as outlines and noted for the screen, so that a dense screen shows the caption at
+  // its own resolution.
+  const auto fill = [&player](const QPainterPath& path, uint32_t colour) {
+    platform::fill_outline(player.control_picture, path, colour);
+    player.note_outline_fill(path, colour);
+  };
+  const QRectF outer(box.left(), box.top(), box_w, box_h);
+  QPainterPath inside;
+  inside.addRect(outer.adjusted(1, 1, -1, -1));
+  // The frame as its four sides: a filled outline is filled by the winding rule.
+  QPainterPath frame;
+  frame.addRect(QRectF(outer.left(), outer.top(), outer.width(), 1));
+  frame.addRect(QRectF(outer.left(), outer.bottom() - 1, outer.width(), 1));
+  frame.addRect(QRectF(outer.left(), outer.top(), 1, outer.height()));
+  frame.addRect(QRectF(outer.right() - 1, outer.top(), 1, outer.height()));
+  fill(inside, 0xFFFFFF);
+  fill(frame, kCaptionFrame);
+  QFont face = canvas.font;
+  face.setPixelSize(std::max(1, int(std::nearbyint(face.pointSizeF() * 96 / 72))));
+  const QFontMetricsF metrics(face);
+  QPainterPath glyphs;
   int y = box.top() + kCaptionMargin;
   for (const QString& line : lines) {
     if (y + canvas.text_height(line) > box.bottom() + 1 - kCaptionMargin) break;
-    canvas.text_out(box.left() + kCaptionMargin, y, line);
+    glyphs.addText(QPointF(box.left() + kCaptionMargin, y + metrics.ascent()), face, line);
     y += canvas.text_height(line);
   }
+  fill(glyphs, 0x000000);
   player.show_control_picture();
 }
 

@@ -10,7 +10,8 @@ namespace practice {
 
 namespace {
 
-constexpr int kFieldCount = 5;
+constexpr int kOldFieldCount = 5;
+constexpr int kFieldCount = 6;
 
 // A count field: decimal digits only.
 bool parse_count(const QString& text, int& value) {
@@ -27,24 +28,65 @@ bool is_one_character(const QString& text) {
   return points.size() == 1 && !QChar::isSpace(points.front()) && QChar::isPrint(points.front());
 }
 
+// "hook:2 turn:1": known kinds, each once, with counts above zero.
+bool parse_kinds(const QString& text, MissCounts& kinds) {
+  kinds.fill(0);
+  if (text.isEmpty()) return true;
+  for (const QString& item : text.split(QLatin1Char(' '))) {
+    const qsizetype colon = item.indexOf(QLatin1Char(':'));
+    if (colon <= 0) return false;
+    const std::optional<MissKind> kind = miss_kind_named(item.left(colon));
+    int count = 0;
+    if (!kind || !parse_count(item.mid(colon + 1), count) || count == 0 ||
+        kinds[std::size_t(*kind)] != 0)
+      return false;
+    kinds[std::size_t(*kind)] = count;
+  }
+  return true;
+}
+
+QString kinds_field(const MissCounts& kinds) {
+  QStringList items;
+  for (int k = 0; k < kMissKinds; ++k)
+    if (kinds[std::size_t(k)] > 0)
+      items << QStringLiteral("%1:%2")
+                   .arg(QLatin1String(miss_kind_name(MissKind(k))))
+                   .arg(kinds[std::size_t(k)]);
+  return items.join(QLatin1Char(' '));
+}
+
 bool parse_line(const QString& line, LogEntry& entry) {
   const QStringList fields = line.split(QLatin1Char('\t'));
-  if (fields.size() != kFieldCount) return false;
+  if (fields.size() != kFieldCount && fields.size() != kOldFieldCount) return false;
   entry.when = QDateTime::fromString(fields[0], Qt::ISODate);
   if (!entry.when.isValid()) return false;
   entry.character = fields[1];
   if (!is_one_character(entry.character)) return false;
-  return parse_count(fields[2], entry.strokes) && parse_count(fields[3], entry.misses) &&
-         parse_count(fields[4], entry.order_errors) && entry.strokes > 0;
+  if (!parse_count(fields[2], entry.strokes) || !parse_count(fields[3], entry.misses) ||
+      !parse_count(fields[4], entry.order_errors) || entry.strokes == 0)
+    return false;
+  if (fields.size() == kOldFieldCount) return true;
+  // The kinds tell what the misses were: as many as there were misses, the wrong orders
+  // among them.
+  if (!parse_kinds(fields[5], entry.kinds)) return false;
+  int sum = 0;
+  for (int k : entry.kinds) sum += k;
+  return sum == entry.misses && entry.kinds[std::size_t(MissKind::kOrder)] == entry.order_errors;
 }
 
 }  // namespace
 
 QString log_line(const LogEntry& entry) {
-  return QStringList{entry.when.toUTC().toString(Qt::ISODate), entry.character,
+  QStringList fields{entry.when.toUTC().toString(Qt::ISODate), entry.character,
                      QString::number(entry.strokes), QString::number(entry.misses),
-                     QString::number(entry.order_errors)}
-      .join(QLatin1Char('\t'));
+                     QString::number(entry.order_errors)};
+  // Without misses, or without their kinds, the line is as it always was.
+  int kinds = 0;
+  for (int k : entry.kinds) kinds += k;
+  if (entry.misses > 0 && kinds == entry.misses &&
+      entry.kinds[std::size_t(MissKind::kOrder)] == entry.order_errors)
+    fields << kinds_field(entry.kinds);
+  return fields.join(QLatin1Char('\t'));
 }
 
 QString append_log_entry(const QString& path, const LogEntry& entry) {
@@ -129,6 +171,24 @@ std::vector<QString> review_list(const std::vector<LogEntry>& entries, const QDa
   std::vector<QString> list;
   for (const Trouble& t : troubles) list.push_back(t.character);
   return list;
+}
+
+}  // namespace practice
+
+namespace practice {
+
+std::optional<MissKind> most_often_missed(const std::vector<LogEntry>& entries,
+                                          const QString& character, const QDateTime& now,
+                                          int days) {
+  const QDateTime since = now.addDays(-days);
+  MissCounts total{};
+  for (const LogEntry& e : entries) {
+    if (e.character != character || e.when < since || e.when > now) continue;
+    for (int k = 0; k < kMissKinds; ++k) total[std::size_t(k)] += e.kinds[std::size_t(k)];
+  }
+  const auto most = std::max_element(total.begin(), total.end());
+  if (*most == 0) return std::nullopt;
+  return MissKind(most - total.begin());
 }
 
 }  // namespace practice

@@ -2,13 +2,19 @@
 // The practice log: one line per finished attempt in a UTF-8 text file in the user's data
 // folder, and the review list made from it.
 //
-// A line holds five fields separated by tabs: the time (UTC, ISO 8601), the character, its
-// strokes, the misses and the order errors. Lines are only ever appended, each written and
+// A line holds six fields separated by tabs: the time (UTC, ISO 8601), the character, its
+// strokes, the misses, the order errors and the misses by kind ("hook:2 turn:1", the kinds'
+// counts adding up to the misses, the wrong orders among them as "order"). A line without
+// misses has only the first five, as have the lines written before the kinds were kept:
+// they are read with no kinds. Lines are only ever appended, each written and
 // flushed whole, so an interrupted write can at worst leave its own line unfinished; such a
 // line is skipped, and reported, when the log is read.
 
+#include "practice/practice_session.h"
+
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace practice {
@@ -19,6 +25,7 @@ struct LogEntry {
   int strokes = 0;
   int misses = 0;
   int order_errors = 0;
+  MissCounts kinds{};  // all zero on a line of five fields
 };
 
 // The entry as one line, without the line end.
@@ -40,5 +47,11 @@ LogRead read_log(const QString& path);
 // go by the latest miss, the most recent first.
 std::vector<QString> review_list(const std::vector<LogEntry>& entries, const QDateTime& now,
                                  int days = 30);
+
+// The kind of miss the character had most often in the same days (on equal counts the
+// first in MissKind's order), or none when its lines in those days name no kinds.
+std::optional<MissKind> most_often_missed(const std::vector<LogEntry>& entries,
+                                          const QString& character, const QDateTime& now,
+                                          int days = 30);
 
 }  // namespace practice

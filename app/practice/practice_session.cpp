@@ -29,6 +29,55 @@ PracticeCharacter practice_character(const TLineList& played_strokes) {
   return character;
 }
 
+std::optional<MissKind> miss_kind(const StrokeCheck& check) {
+  switch (check.outcome) {
+    case StrokeCheck::kAccepted:
+    case StrokeCheck::kIgnored:
+      return std::nullopt;
+    case StrokeCheck::kWrongOrder:
+      return MissKind::kOrder;
+    case StrokeCheck::kMissed:
+      break;
+  }
+  switch (check.verdict) {
+    case Verdict::kReversed:
+      return MissKind::kDirection;
+    case Verdict::kTooShort:
+      return MissKind::kShort;
+    case Verdict::kTooLong:
+      return MissKind::kLong;
+    case Verdict::kHook:
+      return MissKind::kHook;
+    case Verdict::kTurnMissed:
+      return MissKind::kTurn;
+    case Verdict::kMerged:
+      return MissKind::kMerged;
+    default:
+      return MissKind::kPlace;
+  }
+}
+
+namespace {
+const char* const kKindNames[kMissKinds] = {"direction", "short", "long",   "hook",
+                                            "turn",      "order", "merged", "place"};
+const char* const kKindTexts[kMissKinds] = {"0781", "0782", "0787", "0783",
+                                            "0784", "0785", "0786", "0788"};
+}  // namespace
+
+const char* miss_kind_name(MissKind kind) {
+  return kKindNames[int(kind)];
+}
+
+std::optional<MissKind> miss_kind_named(const QString& name) {
+  for (int k = 0; k < kMissKinds; ++k)
+    if (name == QLatin1String(kKindNames[k])) return MissKind(k);
+  return std::nullopt;
+}
+
+QString miss_kind_text_id(MissKind kind) {
+  return QString::fromLatin1(kKindTexts[int(kind)]);
+}
+
 int AttemptSummary::total_misses() const {
   return std::accumulate(misses.begin(), misses.end(), 0);
 }
@@ -68,6 +117,7 @@ PracticeSession::Step PracticeSession::submit(const Polyline& drawn) {
       [[fallthrough]];
     case StrokeCheck::kMissed:
       ++misses_[expected_];
+      ++kinds_[std::size_t(*miss_kind(step.check))];
       step.hint = misses_[expected_] >= kMissesBeforeHint;
       break;
     case StrokeCheck::kIgnored:
@@ -82,6 +132,7 @@ bool PracticeSession::resume(const AttemptProgress& progress) {
   expected_ = progress.expected;
   misses_ = progress.misses;
   order_errors_ = progress.order_errors;
+  kinds_ = progress.kinds;
   return true;
 }
 
@@ -95,6 +146,7 @@ AttemptSummary PracticeSession::summary() const {
   summary.strokes = int(character_.medians.size());
   summary.misses = misses_;
   summary.order_errors = order_errors_;
+  summary.kinds = kinds_;
   summary.right_first_time = int(std::count(misses_.begin(), misses_.end(), 0));
   return summary;
 }

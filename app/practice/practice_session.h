@@ -7,7 +7,9 @@
 #include "practice/stroke_match.h"
 
 #include <QString>
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace practice {
@@ -25,11 +27,34 @@ struct PracticeCharacter {
 
 PracticeCharacter practice_character(const TLineList& played_strokes);
 
+// What a miss was, as the learner is told and the log keeps it.
+enum class MissKind {
+  kDirection,  // drawn the other way round
+  kShort,      // stopped too early
+  kLong,       // ran on too far
+  kHook,       // hook left off or drawn another way
+  kTurn,       // went straight on where the stroke turns
+  kOrder,      // a later stroke, drawn too early
+  kMerged,     // two strokes in one movement
+  kPlace,      // elsewhere, or another shape
+};
+inline constexpr int kMissKinds = 8;
+using MissCounts = std::array<int, kMissKinds>;
+
+// The kind of a check that is a miss (kAccepted and kIgnored give nothing).
+std::optional<MissKind> miss_kind(const StrokeCheck& check);
+// The kind's name in the log ("direction", "short", ...) and back.
+const char* miss_kind_name(MissKind kind);
+std::optional<MissKind> miss_kind_named(const QString& name);
+// The language text that tells the learner about a miss of this kind.
+QString miss_kind_text_id(MissKind kind);
+
 struct AttemptSummary {
   int strokes = 0;
   int right_first_time = 0;
   std::vector<int> misses;  // per stroke to draw
   int order_errors = 0;
+  MissCounts kinds{};  // the misses by kind
   int total_misses() const;
 };
 
@@ -42,6 +67,7 @@ struct AttemptProgress {
   std::size_t expected = 0;
   std::vector<int> misses;
   int order_errors = 0;
+  MissCounts kinds{};
 };
 
 class PracticeSession {
@@ -50,7 +76,7 @@ class PracticeSession {
 
   struct Step {
     StrokeCheck check;
-    bool hint = false;      // the expected stroke has been missed three times or more
+    bool hint = false;      // the expected stroke has been missed twice or more
     bool finished = false;  // the last stroke was drawn
   };
   // Checks the drawn stroke against the expected one. Nothing happens once finished.
@@ -62,12 +88,12 @@ class PracticeSession {
   int strokes_shown() const;
   const PracticeCharacter& character() const { return character_; }
   AttemptSummary summary() const;
-  AttemptProgress progress() const { return {expected_, misses_, order_errors_}; }
+  AttemptProgress progress() const { return {expected_, misses_, order_errors_, kinds_}; }
   // Takes up an attempt made on the same strokes (at another scale); false, and nothing
   // changed, when the stroke count differs.
   bool resume(const AttemptProgress& progress);
 
-  static constexpr int kMissesBeforeHint = 3;
+  static constexpr int kMissesBeforeHint = 2;
 
  private:
   PracticeCharacter character_;
@@ -75,6 +101,7 @@ class PracticeSession {
   std::size_t expected_ = 0;
   std::vector<int> misses_;
   int order_errors_ = 0;
+  MissCounts kinds_{};
 };
 
 }  // namespace practice

@@ -1,5 +1,7 @@
 #include "practice/stroke_match.h"
 
+#include "practice/stroke_features.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,30 +21,6 @@ double segment_distance(MatchPoint p, MatchPoint a, MatchPoint b) {
   const double t =
       squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0.0;
   return distance(p, {a.x + dx * t, a.y + dy * t});
-}
-
-double path_distance(MatchPoint p, const Polyline& line) {
-  if (line.size() == 1) return distance(p, line.front());
-  double nearest = std::numeric_limits<double>::infinity();
-  for (std::size_t i = 1; i < line.size(); ++i)
-    nearest = std::min(nearest, segment_distance(p, line[i - 1], line[i]));
-  return nearest;
-}
-
-// Douglas-Peucker: the indices of the points between a and b that a path within `tolerance`
-// of the line needs, in order.
-void simplify(const Polyline& line, std::size_t a, std::size_t b, double tolerance,
-              std::vector<std::size_t>& kept) {
-  double farthest = 0;
-  std::size_t at = a;
-  for (std::size_t i = a + 1; i < b; ++i) {
-    const double d = segment_distance(line[i], line[a], line[b]);
-    if (d > farthest) farthest = d, at = i;
-  }
-  if (farthest <= tolerance) return;
-  simplify(line, a, at, tolerance, kept);
-  kept.push_back(at);
-  simplify(line, at, b, tolerance, kept);
 }
 
 // Angle between two directions, in degrees.
@@ -67,10 +45,117 @@ bool heading_off(const Polyline& a, const Polyline& b, double model_length,
   return angle_between(model_line, drawn_line) > allowed;
 }
 
-bool cuts_corner(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
-  for (const Corner& corner : model_corners(model, settings.box, settings.tolerances))
-    if (path_distance(corner.at, drawn) > corner.reach * settings.leniency) return true;
-  return false;
+// The length of a path once smoothed over a few pixels: a hand's path sampled in whole
+// pixels, or shaking, zigzags, and its length would grow with the sampling.
+double smooth_length(const Polyline& line, double box) {
+  const double raw = path_length(line);
+  const double spacing = box / 100;
+  const int n = std::clamp(int(raw / spacing) + 1, 2, 1000);
+  const Polyline r = resample(line, n);
+  const int w = 3;
+  Polyline smooth;
+  smooth.reserve(r.size());
+  for (int i = 0; i < n; ++i) {
+    MatchPoint sum{};
+    const int lo = std::max(0, i - w), hi = std::min(n - 1, i + w);
+    for (int j = lo; j <= hi; ++j) sum.x += r[std::size_t(j)].x, sum.y += r[std::size_t(j)].y;
+    smooth.push_back({sum.x / (hi - lo + 1), sum.y / (hi - lo + 1)});
+  }
+  // The averaging pulls the ends in; they stay where they were.
+  smooth.front() = r.front();
+  smooth.back() = r.back();
+  return path_length(smooth);
+}
+
+// Too short or too long: the lengths compared, both smoothed alike. A stroke
+// stopped where the model's hook leaves it is missing its hook.
+Verdict length_verdict(const Polyline& drawn, const Polyline& model,
+                       const MatchSettings& settings) {
+  const MatchTolerances& t = settings.tolerances;
+  const double box = settings.box;
+  const double model_length = smooth_length(model, box);
+  const double drawn_length = smooth_length(drawn, box);
+  const double allowed =
+      settings.leniency * std::max(t.length * model_length, t.length_floor * box);
+  if (drawn_length < model_length - allowed) {
+    const StrokeFeatures f = stroke_features(model, box);
+    if (f.hook && distance(drawn.back(), f.hook->in) < distance(drawn.back(), f.tip))
+      return Verdict::kHook;
+    return Verdict::kTooShort;
+  }
+  if (drawn_length > model_length + allowed) return Verdict::kTooLong;
+  return Verdict::kAccepted;
+}
+
+// A stroke that ends on the model's course, short of its end by no more than the length
+// allows, ends well enough: how long it is was judged already.
+bool ends_on_course(MatchPoint end_point, const Polyline& model, double end, double ends,
+                    double model_length, const MatchSettings& settings) {
+  const MatchTolerances& t = settings.tolerances;
+  const double allowed =
+      settings.leniency * std::max(t.length * model_length, t.length_floor * settings.box);
+  if (end > std::max(ends, allowed)) return false;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 1; i < model.size(); ++i)
+    nearest = std::min(nearest, segment_distance(end_point, model[i - 1], model[i]));
+  return nearest <= ends;
+}
+
+// Every turn of the model turned by the drawn path. Each turn is looked for where it
+// should be, a share of the drawn path as long as the model's legs either side and a little
+// more: however round or sharp the hand's corner, and wherever its samples fell, the path
+// must turn by most of the model's angle there.
+bool turns_kept(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
+  StrokeFeatures f = stroke_features(model, settings.box);
+  // The bend into a hook is a turn too for a stroke that ends at the hook's tip rather than
+  // where the hook leaves it: a 横折钩 drawn as its diagonal.
+  if (f.hook && distance(drawn.back(), f.tip) < distance(drawn.back(), f.hook->in))
+    f.turns.push_back(*f.hook);
+  if (f.turns.empty()) return true;
+  const DrawnPath path(drawn, settings.box);
+  const double scale = path.length() / std::max(f.length, 1e-9);
+  const double margin = 0.1 * path.length();
+  const double loss = std::min(1.0, settings.tolerances.turn_loss * settings.leniency);
+  for (const Bend& turn : f.turns) {
+    const double found = path.most_turn((turn.begin - turn.in_span) * scale - margin,
+                                        (turn.end + turn.out_span) * scale + margin,
+                                        turn.degrees > 0 ? 1 : -1, settings.box);
+    if (found < std::abs(turn.degrees) * (1 - loss)) return false;
+  }
+  return true;
+}
+
+// The model's hook drawn: from where it leaves the stroke to the drawn end, a line at least
+// the model's less the allowed share, pointing the model's way.
+Verdict hook_verdict(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
+  const MatchTolerances& t = settings.tolerances;
+  const StrokeFeatures f = stroke_features(model, settings.box);
+  if (!f.hook) return Verdict::kAccepted;
+  const DrawnPath path(drawn, settings.box);
+  const std::size_t base = path.nearest(f.hook->in, 0);
+  const MatchPoint model_hook{f.tip.x - f.hook->in.x, f.tip.y - f.hook->in.y};
+  const MatchPoint drawn_hook{drawn.back().x - path.point(base).x,
+                              drawn.back().y - path.point(base).y};
+  const double model_reach = std::hypot(model_hook.x, model_hook.y);
+  const double drawn_reach = std::hypot(drawn_hook.x, drawn_hook.y);
+  if (drawn_reach < model_reach * (1 - std::min(1.0, t.hook_loss * settings.leniency)) ||
+      std::abs(turn_degrees(model_hook, drawn_hook)) >
+          std::min(90.0, t.hook_degrees * settings.leniency))
+    return Verdict::kHook;
+  return Verdict::kAccepted;
+}
+
+// The stroke drawn to where its hook leaves it, and then a hook the model does not have:
+// the drawn end within a hook's reach of that place, the hook itself refused.
+bool hook_turned_away(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
+  const StrokeFeatures f = stroke_features(model, settings.box);
+  if (!f.hook) return false;
+  const DrawnPath path(drawn, settings.box);
+  const std::size_t base = path.nearest(f.hook->in, 0);
+  const double reach = 1.5 * f.hook_length + settings.tolerances.floor * settings.box;
+  return distance(path.point(base), f.hook->in) <= settings.tolerances.floor * settings.box &&
+         distance(drawn.back(), f.hook->in) <= reach &&
+         hook_verdict(drawn, model, settings) == Verdict::kHook;
 }
 
 }  // namespace
@@ -135,43 +220,8 @@ double discrete_frechet(const Polyline& a, const Polyline& b) {
   return std::sqrt(previous.back());
 }
 
-std::vector<Corner> model_corners(const Polyline& model, double box, const MatchTolerances& t) {
-  std::vector<Corner> corners;
-  if (model.size() < 3) return corners;
-  // The straight stretches of the model, to a fiftieth of the box: a curve becomes many
-  // short ones that turn a little each, a corner one vertex between two long ones.
-  std::vector<std::size_t> kept{0};
-  simplify(model, 0, model.size() - 1, box / 50, kept);
-  kept.push_back(model.size() - 1);
-  // Distance along the model to each point, to look a little way either side of a vertex.
-  std::vector<double> along(model.size(), 0);
-  for (std::size_t i = 1; i < model.size(); ++i)
-    along[i] = along[i - 1] + distance(model[i - 1], model[i]);
-  auto point_at = [&](double s) {
-    const std::size_t k =
-        std::size_t(std::lower_bound(along.begin(), along.end(), s) - along.begin());
-    return model[std::min(k, model.size() - 1)];
-  };
-  for (std::size_t i = 1; i + 1 < kept.size(); ++i) {
-    const MatchPoint at = model[kept[i]];
-    const double miss = segment_distance(at, model[kept[i - 1]], model[kept[i + 1]]);
-    if (miss < t.corner * box) continue;
-    // A corner turns within a few pixels; a curve (the foot of a 撇) turns gradually, and a
-    // line straighter than the model's curve is still the stroke.
-    const double s = along[kept[i]];
-    const double reach =
-        std::min({t.corner_sharpness * box, s - along[kept[i - 1]], along[kept[i + 1]] - s}) / 2;
-    const MatchPoint before = point_at(s - reach), after = point_at(s + reach);
-    if (angle_between({at.x - before.x, at.y - before.y}, {after.x - at.x, after.y - at.y}) <
-        t.corner_degrees)
-      continue;
-    corners.push_back({at, std::max(miss / 2, t.corner_floor * box)});
-  }
-  return corners;
-}
-
 StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
-                         const MatchSettings& settings) {
+                         const MatchSettings& settings, bool course_only) {
   const MatchTolerances& t = settings.tolerances;
   const double box = settings.box;
   const double click = t.click * box;
@@ -221,14 +271,26 @@ StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
     result.verdict = Verdict::kReversed;
   } else if (start > ends) {
     result.verdict = Verdict::kStartFar;
-  } else if (end > ends) {
-    result.verdict = Verdict::kEndFar;
+  } else if (!course_only && !turns_kept(drawn, model, settings)) {
+    // Straight on where the model turns (a 横折 drawn as its diagonal): the turn is what is
+    // wrong, however short the stroke or far its course strays for it.
+    result.verdict = Verdict::kTurnMissed;
+  } else if (Verdict v = course_only ? Verdict::kAccepted : length_verdict(drawn, model, settings);
+             v != Verdict::kAccepted) {
+    result.verdict = v;
+  } else if (end > ends && !(course_only ? false
+                                         : ends_on_course(drawn.back(), model, end, ends,
+                                                          model_length, settings))) {
+    // Off the end where the hook goes another way: the hook is what is wrong.
+    result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
+                                                                              : Verdict::kEndFar;
   } else if (heading_off(a, b, model_length, settings)) {
     result.verdict = Verdict::kShapeFar;
   } else if (forward_distance() > shape) {
-    result.verdict = Verdict::kShapeFar;
-  } else if (cuts_corner(drawn, model, settings)) {
-    result.verdict = Verdict::kTurnMissed;
+    result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
+                                                                              : Verdict::kShapeFar;
+  } else if (!course_only) {
+    result.verdict = hook_verdict(drawn, model, settings);
   } else {
     result.verdict = Verdict::kAccepted;
   }
@@ -253,6 +315,26 @@ StrokeCheck check_stroke(const Polyline& drawn, const std::vector<Polyline>& mod
     if (m.accepted() && m.distance < later_distance) {
       later = int(j);
       later_distance = m.distance;
+    }
+  }
+  // The expected stroke and the next one in one movement: the pen's way from one to the
+  // other drawn too.
+  if (!own.accepted() && own.verdict != Verdict::kReversed && expected + 1 < models.size()) {
+    Polyline both = models[expected];
+    both.insert(both.end(), models[expected + 1].begin(), models[expected + 1].end());
+    // Drawn as far as the next stroke, at least half of it, and following the two more
+    // closely than the expected one alone.
+    const double box = settings.box;
+    const bool far_enough =
+        smooth_length(drawn, box) >=
+        smooth_length(models[expected], box) + smooth_length(models[expected + 1], box) / 2;
+    const StrokeMatch merged =
+        far_enough ? match_stroke(drawn, both, settings, true) : StrokeMatch{};
+    if (merged.accepted() && merged.distance <= later_distance &&
+        merged.distance < match_stroke(drawn, models[expected], settings, true).distance) {
+      check.verdict = Verdict::kMerged;
+      check.outcome = StrokeCheck::kMissed;
+      return check;
     }
   }
   // Backwards comes before the order: a stroke that follows the expected one reversed is a

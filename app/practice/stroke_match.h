@@ -23,7 +23,7 @@ struct MatchTolerances {
   double ends_of_stroke = 0.3;    // and at most this share of the stroke's length
   double shape = 0.16;            // discrete Fréchet distance of the resampled strokes,
   double shape_of_stroke = 0.35;  // likewise
-  double floor = 0.05;            // share of the box below which neither goes
+  double floor = 0.06;            // share of the box below which neither goes
   double click = 0.02;            // a drawn path shorter than this is a click, not a stroke
   double direction = 0.05;        // the direction is checked on model strokes at least this long
   // The line from start to end may point this many degrees away from the model's, plus the
@@ -32,14 +32,19 @@ struct MatchTolerances {
   double heading_degrees = 40;
   double heading_drift = 0.03;
   double heading_line = 0.04;
-  // A turn of the model (横折, 竖折折钩, 阝) is checked when a straight line in its place
-  // would pass its corner by at least this share of the box. The drawn stroke must pass the
-  // corner within half that distance, or within `corner_floor` of the box.
-  double corner = 0.06;
-  double corner_floor = 0.03;
-  // A corner turns by at least this many degrees within `corner_sharpness` of the box.
-  double corner_degrees = 45;
-  double corner_sharpness = 0.1;
+  // A stroke may be shorter or longer than the model by this share of the model's length
+  // (a hand that starts a little late and stops a little early is still the stroke), and
+  // never by less than `length_floor` of the box: a dot cannot be judged to a fifth of its
+  // size.
+  double length = 0.25;
+  double length_floor = 0.05;
+  // A turn of the model (see stroke_features.h) must turn the drawn path by at least the
+  // model's angle less this share of it.
+  double turn_loss = 0.5;
+  // A hook must be there: its line from where it leaves the stroke to its tip at least the
+  // model's less this share, and pointing within `hook_degrees` of the model's.
+  double hook_loss = 0.6;
+  double hook_degrees = 45;
 };
 
 struct MatchSettings {
@@ -56,7 +61,11 @@ enum class Verdict {
   kEndFar,      // ends away from the model's end
   kReversed,    // runs the other way
   kShapeFar,    // strays from the model's course, or points another way
-  kTurnMissed,  // cuts a corner where the model turns
+  kTurnMissed,  // goes straight on where the model turns
+  kTooShort,    // stops well before the model's end (or starts well after its start)
+  kTooLong,     // runs well past the model's ends
+  kHook,        // the model's hook left off, or drawn another way
+  kMerged,      // the expected stroke and the next one drawn in one movement
 };
 
 struct StrokeMatch {
@@ -79,17 +88,10 @@ Polyline resample(const Polyline& line, int n);
 // their own points in order, never stepping back.
 double discrete_frechet(const Polyline& a, const Polyline& b);
 
-// The corners of a model stroke that are checked, with how near the drawn stroke must pass
-// each before the leniency factor.
-struct Corner {
-  MatchPoint at;
-  double reach = 0;
-};
-std::vector<Corner> model_corners(const Polyline& model, double box, const MatchTolerances& t);
-
-// The drawn stroke against one model stroke.
+// The drawn stroke against one model stroke. With `course_only` only the course is judged
+// (direction, ends, distance, heading), not the turns, the hook or the length.
 StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
-                         const MatchSettings& settings);
+                         const MatchSettings& settings, bool course_only = false);
 
 // What a drawn stroke is, given the character's model strokes and the one expected next.
 struct StrokeCheck {

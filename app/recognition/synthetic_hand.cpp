@@ -71,14 +71,47 @@ Polyline trace(const Polyline& median, const HandStyle& style, std::mt19937& ran
   return out;
 }
 
+double travel(MatchPoint a, MatchPoint b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
 }  // namespace
+
+bool has_chain_of_three(const std::vector<Polyline>& medians, const HandStyle& style) {
+  int run = 1;
+  for (std::size_t k = 1; k < medians.size(); ++k) {
+    if (medians[k].empty() || medians[k - 1].empty()) continue;
+    run = travel(medians[k - 1].back(), medians[k].front()) < style.chain_reach * style.box
+              ? run + 1
+              : 1;
+    if (run >= 3) return true;
+  }
+  return false;
+}
 
 std::vector<Polyline> write_by_hand(const std::vector<Polyline>& medians, const HandStyle& style,
                                     std::mt19937& random) {
   std::vector<Polyline> strokes;
   for (const Polyline& m : medians)
     if (!m.empty()) strokes.push_back(trace(m, style, random));
-  if (strokes.size() >= 2 && style.order != HandStyle::Order::kRight) {
+  if (style.direction == HandStyle::Direction::kAllBackwards) {
+    for (Polyline& s : strokes) std::reverse(s.begin(), s.end());
+  } else if (style.direction == HandStyle::Direction::kOneBackwards && !strokes.empty()) {
+    Polyline& s =
+        strokes[std::uniform_int_distribution<std::size_t>(0, strokes.size() - 1)(random)];
+    std::reverse(s.begin(), s.end());
+  }
+  if (style.order == HandStyle::Order::kChained) {
+    std::vector<Polyline> chained;
+    for (Polyline& s : strokes) {
+      if (!chained.empty() &&
+          travel(chained.back().back(), s.front()) < style.chain_reach * style.box)
+        chained.back().insert(chained.back().end(), s.begin(), s.end());
+      else
+        chained.push_back(std::move(s));
+    }
+    strokes = std::move(chained);
+  } else if (strokes.size() >= 2 && style.order != HandStyle::Order::kRight) {
     const std::size_t i = std::uniform_int_distribution<std::size_t>(0, strokes.size() - 2)(random);
     if (style.order == HandStyle::Order::kSwapNeighbours) {
       std::swap(strokes[i], strokes[i + 1]);

@@ -289,6 +289,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QPointer<practice::PracticePad> practice_pad;
   int strokes_stepped = -1;  // strokes shown while stepping; -1: not stepping
   std::vector<QString> review_queue;
+  std::vector<QString> review_most_often;  // per character of the queue: "Most often: ..."
   std::size_t review_next = 0;
   QMenu* practice_leniency_menu = nullptr;
   QMenu* step_menu = nullptr;

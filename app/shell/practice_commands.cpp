@@ -179,6 +179,7 @@ void TForm1::practice_finished(const practice::AttemptSummary& summary) {
   entry.strokes = summary.strokes;
   entry.misses = summary.total_misses();
   entry.order_errors = summary.order_errors;
+  entry.kinds = summary.kinds;
   const QString error = practice::append_log_entry(practice_log_path(), entry);
   if (!error.isEmpty()) show_error(get_lang_text("0774") + u'\n' + error);
 }
@@ -215,6 +216,14 @@ void TForm1::review_click() {
       show_information(get_lang_text("0773").arg(practice_log_path(), numbers.join(u' ')));
     }
     review_queue = practice::review_list(read.entries, QDateTime::currentDateTimeUtc());
+    review_most_often.clear();
+    for (const QString& character : review_queue) {
+      const std::optional<practice::MissKind> kind =
+          practice::most_often_missed(read.entries, character, QDateTime::currentDateTimeUtc());
+      review_most_often.push_back(
+          kind ? get_lang_text("0789").arg(get_lang_text(practice::miss_kind_text_id(*kind)))
+               : QString());
+    }
     review_next = 0;
     if (review_queue.empty()) {
       show_information(get_lang_text("0771"));
@@ -223,8 +232,13 @@ void TForm1::review_click() {
   }
   const std::size_t position = review_next++;
   show_text(review_queue[position]);
-  if (pad_player)
-    pad_player->setToolTip(get_lang_text("0779").arg(position + 1).arg(review_queue.size()));
+  if (pad_player) {
+    // What the learner most often gets wrong in this character, where the log says.
+    QString tip = get_lang_text("0779").arg(position + 1).arg(review_queue.size());
+    if (position < review_most_often.size() && !review_most_often[position].isEmpty())
+      tip += u'\n' + review_most_often[position];
+    pad_player->setToolTip(tip);
+  }
 }
 
 // --- Stepping ---

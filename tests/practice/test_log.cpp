@@ -55,6 +55,17 @@ class TestLog : public QObject {
     QTest::newRow("negative misses") << QByteArray("2026-12-14T10:00:00Z\t好\t6\t-1\t0");
     QTest::newRow("not UTF-8") << QByteArray("2026-12-14T10:00:00Z\t\xA6\x6E\t6\t0\t0");
     QTest::newRow("cut short") << QByteArray("2026-12-14T10:0");
+    // The kinds of the misses, when a line names them, add up to its misses.
+    QTest::newRow("kinds short of the misses")
+        << QByteArray("2026-12-14T10:00:00Z\t好\t6\t3\t0\thook:2");
+    QTest::newRow("kinds over the misses")
+        << QByteArray("2026-12-14T10:00:00Z\t好\t6\t1\t0\thook:1 turn:1");
+    QTest::newRow("order errors not among the kinds")
+        << QByteArray("2026-12-14T10:00:00Z\t好\t6\t2\t1\thook:2");
+    QTest::newRow("an unknown kind") << QByteArray("2026-12-14T10:00:00Z\t好\t6\t1\t0\tsmudge:1");
+    QTest::newRow("a kind twice") << QByteArray("2026-12-14T10:00:00Z\t好\t6\t2\t0\thook:1 hook:1");
+    QTest::newRow("a kind without a count")
+        << QByteArray("2026-12-14T10:00:00Z\t好\t6\t1\t0\thook");
   }
   void damaged_lines_skipped() {
     QFETCH(QByteArray, line);
@@ -65,6 +76,32 @@ class TestLog : public QObject {
     const LogRead read = read_log(path);
     QCOMPARE(read.damaged_lines, std::vector<int>{2});
     QCOMPARE(int(read.entries.size()), 2);
+  }
+
+  // What the misses were is kept and read back; lines written before the kinds were kept
+  // are read as they always were, without kinds.
+  void kinds_of_misses_kept() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("practice.log");
+    LogEntry hooks = entry("好", 1, 3, 1);
+    hooks.kinds[std::size_t(MissKind::kHook)] = 2;
+    hooks.kinds[std::size_t(MissKind::kOrder)] = 1;
+    QVERIFY(write_file(path, "2026-12-13T10:00:00Z\t\xE5\xA5\xBD\t6\t2\t1\r\n"));
+    QCOMPARE(append_log_entry(path, hooks), QString());
+    QVERIFY(read_file(path).endsWith("\t6\t3\t1\thook:2 order:1\r\n"));
+    const LogRead read = read_log(path);
+    QVERIFY(read.damaged_lines.empty());
+    QCOMPARE(int(read.entries.size()), 2);
+    QCOMPARE(read.entries[0].kinds, MissCounts{});
+    QCOMPARE(read.entries[1].kinds, hooks.kinds);
+    QCOMPARE(most_often_missed(read.entries, QStringLiteral("好"), kNow), MissKind::kHook);
+    QCOMPARE(most_often_missed(read.entries, QStringLiteral("人"), kNow), std::nullopt);
+    // Only the days the review looks at count.
+    LogEntry turns = entry("好", 40, 5);
+    turns.kinds[std::size_t(MissKind::kTurn)] = 5;
+    std::vector<LogEntry> entries = read.entries;
+    entries.push_back(turns);
+    QCOMPARE(most_often_missed(entries, QStringLiteral("好"), kNow), MissKind::kHook);
   }
 
   void append_after_an_unfinished_line() {

@@ -190,7 +190,7 @@ class TestMatch : public QObject {
         << kTree << 2 << kTree[0] << 1.0 << StrokeCheck::kMissed << Verdict::kStartFar << -1;
     QTest::newRow("a dot where a long stroke begins")
         << kTree << 0 << dense({30, 70}, {37, 72}) << 1.0 << StrokeCheck::kMissed
-        << Verdict::kEndFar << -1;
+        << Verdict::kTooShort << -1;
     QTest::newRow("a single click")
         << kTree << 0 << line({{30, 70}}) << 1.0 << StrokeCheck::kIgnored << Verdict::kClick << -1;
     QTest::newRow("a click that moved a pixel") << kTree << 0 << line({{30, 70}, {31, 70}}) << 1.0

@@ -84,10 +84,10 @@ class TestSession : public QObject {
     QTest::newRow("wrong order") << "0 2 1 2 3" << std::vector<int>{0, 1, 0, 0} << 1 << "" << true;
     QTest::newRow("clicks do not count")
         << "c 0 c 1 2 c 3" << std::vector<int>{0, 0, 0, 0} << 0 << "" << true;
-    QTest::newRow("three misses bring the hint, and every one after")
-        << "0 r1 3 r0 r1 1 2 3" << std::vector<int>{0, 4, 0, 0} << 1 << "3 4" << true;
+    QTest::newRow("a second miss brings the hint, and every one after")
+        << "0 r1 3 r0 r1 1 2 3" << std::vector<int>{0, 4, 0, 0} << 1 << "2 3 4" << true;
     QTest::newRow("misses on two strokes are kept apart")
-        << "r0 r0 0 r1 r1 1 r2" << std::vector<int>{2, 2, 1, 0} << 0 << "" << false;
+        << "r0 r0 0 r1 r1 1 r2" << std::vector<int>{2, 2, 1, 0} << 0 << "1 4" << false;
     QTest::newRow("strokes after the end change nothing")
         << "0 1 2 3 r3 0" << std::vector<int>{0, 0, 0, 0} << 0 << "" << true;
   }
@@ -120,6 +120,10 @@ class TestSession : public QObject {
     QCOMPARE(summary.order_errors, order_errors);
     QCOMPARE(summary.right_first_time, int(std::count(misses.begin(), misses.end(), 0)));
     QCOMPARE(summary.total_misses(), std::accumulate(misses.begin(), misses.end(), 0));
+    // Every miss has its kind, the wrong orders among them.
+    QCOMPARE(summary.kinds[std::size_t(MissKind::kOrder)], order_errors);
+    QCOMPARE(std::accumulate(summary.kinds.begin(), summary.kinds.end(), 0),
+             summary.total_misses());
   }
 
   void shown_strokes_follow_the_accepted_ones() {

@@ -1,5 +1,6 @@
 // Practice and stepping in the main window on the real database: a whole attempt drawn with
-// the mouse, a stroke drawn backwards, the hint after three misses, a play or a new
+// the mouse, a stroke drawn backwards, the model shown after a second miss, the caption for
+// each kind of miss, a play or a new
 // character during an attempt, Magnify during an attempt, the summary on the pad, a
 // user-defined character, stepping through the strokes from wherever the focus is, the
 // review from the practice log and the leniency setting.
@@ -8,6 +9,7 @@
 #include "practice/pad_drawing.h"
 #include "practice/practice_pad.h"
 #include "practice/practice_settings.h"
+#include "practice/stroke_features.h"
 #include "shell/mainwindow.h"
 #include "window_home.h"
 
@@ -187,10 +189,12 @@ class TestPracticePad : public QObject {
     const auto summary = finished.first().first().value<AttemptSummary>();
     QCOMPARE(summary.misses, (std::vector<int>{1, 0, 0, 0, 0, 0}));
     QCOMPARE(summary.right_first_time, kStrokesOfHao - 1);
-    QVERIFY(read_file(home.user_data("practice.log")).contains("\t6\t1\t0\r\n"));
+    QVERIFY(read_file(home.user_data("practice.log")).contains("\t6\t1\t0\tdirection:1\r\n"));
   }
 
-  void three_misses_flash_the_hint() {
+  // After a second miss the stroke's model shows in the highlight colour until the learner
+  // draws again; each miss says why in the corner.
+  void second_miss_shows_the_model() {
     Home home;
     platform::ScriptedDialogs dialogs;
     auto w = home.practising(dialogs);
@@ -201,30 +205,106 @@ class TestPracticePad : public QObject {
     const QPoint hint_at = middle(medians[1]);
 
     draw(player, reversed(medians[1]));
+    QCOMPARE(pad->notice(), w->get_lang_text("0781"));
+    QVERIFY(!pad->hint_shown());
     draw(player, medians[2]);  // too early
-    QCOMPARE(pad->notice(), w->get_lang_text("0778"));
-    QVERIFY(!pad->hint_flashing());
-    draw(player, reversed(medians[1]));
-    QVERIFY(pad->hint_flashing());
+    QCOMPARE(pad->notice(), w->get_lang_text("0785"));
+    QVERIFY(pad->hint_shown());
     QCOMPARE(colour_at(player, hint_at), player->highlight_colour);
-    // Highlight and base colour by turns, at the player's flash pace, as often as a new
-    // flash marker flashes; then the stroke is left for the learner to draw.
-    QCOMPARE(pad->hint_timer.interval(), player->flash_ms);
-    QList<uint32_t> frames{colour_at(player, hint_at)};
-    while (pad->hint_timer.isActive()) {
-      pad->hint_frame();  // the timer's tick
-      frames << colour_at(player, hint_at);
-    }
-    QList<uint32_t> flashes;
-    for (int i = 0; i < w->flash_times_value; ++i)
-      flashes << player->highlight_colour << player->base_colour;
-    flashes << 0xBBBBBB;  // the grey base again
-    QCOMPARE(frames, flashes);
-    QVERIFY(!pad->hint_flashing());
+    // Its start ringed, arrows along it in white.
+    const QPoint start = pixel(medians[1].front());
+    int ring = 0;
+    for (int dx = -16; dx <= 16; ++dx)
+      for (int dy = -16; dy <= 16; ++dy)
+        if (std::hypot(dx, dy) > 6 &&
+            colour_at(player, start + QPoint(dx, dy)) == player->highlight_colour)
+          ++ring;
+    QVERIFY(ring > 20);
+    // The hint stays while the learner thinks; no timer takes it away.
+    QVERIFY(!pad->rejected_timer.isActive());
+    QTest::qWait(50);
+    QVERIFY(pad->hint_shown());
     draw(player, medians[1]);
+    QVERIFY(!pad->hint_shown());
+    QVERIFY(pad->notice().isEmpty());
     QCOMPARE(pad->session().expected(), std::size_t(2));
-    QCOMPARE(pad->session().summary().misses[1], 3);
+    QCOMPARE(colour_at(player, hint_at), kGreen);
+    QCOMPARE(pad->session().summary().misses[1], 2);
     QCOMPARE(pad->session().summary().order_errors, 1);
+  }
+
+  // Why a stroke was refused, in the corner of the real pad, for each kind of miss.
+  void caption_says_why_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("stroke");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("backwards") << "好" << 0 << "reversed"
+                               << "0781";
+    QTest::newRow("stopped halfway") << "十" << 0 << "half"
+                                     << "0782";
+    QTest::newRow("run on") << "十" << 0 << "longer"
+                            << "0787";
+    QTest::newRow("hook left off") << "子" << 1 << "no hook"
+                                   << "0783";
+    QTest::newRow("turn drawn straight") << "口" << 1 << "straight"
+                                         << "0784";
+    QTest::newRow("a later stroke") << "十" << 0 << "next"
+                                    << "0785";
+    QTest::newRow("two in one") << "十" << 0 << "merged"
+                                << "0786";
+    QTest::newRow("elsewhere") << "十" << 0 << "elsewhere"
+                               << "0788";
+  }
+  void caption_says_why() {
+    QFETCH(QString, character);
+    QFETCH(int, stroke);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.practising(dialogs);
+    w->show_text(character);
+    PracticePad* pad = w->practice_pad;
+    TAnimationPlayer* player = w->pad_player;
+    const auto medians = pad->session().character().medians;
+    for (int i = 0; i < stroke; ++i) draw(player, medians[std::size_t(i)]);
+    const Polyline& model = medians[std::size_t(stroke)];
+    Polyline drawn;
+    if (how == u"reversed") {
+      drawn = reversed(model);
+    } else if (how == u"half") {
+      drawn = Polyline(model.begin(), model.begin() + std::ptrdiff_t(model.size() / 2));
+    } else if (how == u"longer") {
+      drawn = model;
+      const MatchPoint a = model.front(), b = model.back();
+      for (int k = 1; k <= 60; ++k)
+        drawn.push_back({b.x + (b.x - a.x) * k / 120.0, b.y + (b.y - a.y) * k / 120.0});
+    } else if (how == u"no hook") {
+      const StrokeFeatures f =
+          stroke_features(model, std::max(player->box_width, player->box_height));
+      QVERIFY(f.hook);
+      for (const MatchPoint& p : model) {
+        drawn.push_back(p);
+        if (std::hypot(p.x - f.hook->in.x, p.y - f.hook->in.y) < 1) break;
+      }
+    } else if (how == u"straight") {
+      drawn = resample(Polyline{model.front(), model.back()}, 30);
+    } else if (how == u"next") {
+      drawn = medians[std::size_t(stroke) + 1];
+    } else if (how == u"merged") {
+      drawn = model;
+      drawn.insert(drawn.end(), medians[std::size_t(stroke) + 1].begin(),
+                   medians[std::size_t(stroke) + 1].end());
+    } else {
+      for (const MatchPoint& p : model) drawn.push_back({p.x, p.y + 60});
+    }
+    draw(player, drawn);
+    QCOMPARE(pad->session().expected(), std::size_t(stroke));
+    QCOMPARE(pad->notice(), w->get_lang_text(text));
+    QVERIFY(!pad->notice().isEmpty());
+    // The caption is on the pad: its frame's grey lies in a corner.
+    QVERIFY(pixels_of(player->control_picture, 0x808080) > 20);
   }
 
   // However a new character comes during practice, the pad shows its blank practice view
@@ -468,17 +548,22 @@ class TestPracticePad : public QObject {
     auto w = home.start(dialogs);
     const QString today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString long_ago = QDateTime::currentDateTimeUtc().addDays(-40).toString(Qt::ISODate);
-    QVERIFY(write_file(home.user_data("practice.log"),
-                       (today + "\t十\t2\t1\t0\r\n" + today + "\t木\t4\t3\t1\r\n" + "damaged\r\n" +
-                        long_ago + "\t人\t2\t9\t0\r\n" + today + "\t好\t6\t0\t0\r\n")
-                           .toUtf8()));
+    QVERIFY(
+        write_file(home.user_data("practice.log"),
+                   (today + "\t十\t2\t1\t0\r\n" + today + "\t木\t4\t3\t1\thook:2 order:1\r\n" +
+                    "damaged\r\n" + long_ago + "\t人\t2\t9\t0\r\n" + today + "\t好\t6\t0\t0\r\n")
+                       .toUtf8()));
     w->review_entry->trigger();
     QCOMPARE(w->current_zi_unicode, QStringLiteral("木"));
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY2(dialogs.shown.first().contains(QStringLiteral("3")),
              qPrintable(dialogs.shown.first()));
+    // What went wrong most often, where the log says: 木's hooks; 十's line is older.
+    const QString most_often = w->get_lang_text("0789").arg(w->get_lang_text("0783"));
+    QVERIFY2(w->pad_player->toolTip().endsWith(most_often), qPrintable(w->pad_player->toolTip()));
     w->review_entry->trigger();
     QCOMPARE(w->current_zi_unicode, QStringLiteral("十"));
+    QVERIFY(!w->pad_player->toolTip().contains(w->get_lang_text("0789").left(4)));
     w->review_entry->trigger();
     QCOMPARE(dialogs.shown.last(), w->get_lang_text("0772"));
     QCOMPARE(w->current_zi_unicode, QStringLiteral("十"));
