@@ -474,9 +474,9 @@ class TestPracticePad : public QObject {
                            .toUtf8()));
     w->review_entry->trigger();
     QCOMPARE(w->current_zi_unicode, QStringLiteral("木"));
-    QCOMPARE(dialogs.shown.size(), 1);
-    QVERIFY2(dialogs.shown.first().contains(QStringLiteral("3")),
-             qPrintable(dialogs.shown.first()));
+    // The damaged third line is named, with the log's path.
+    QCOMPARE(dialogs.shown, QStringList{w->get_lang_text("0773").arg(
+                                home.user_data("practice.log"), QStringLiteral("3"))});
     w->review_entry->trigger();
     QCOMPARE(w->current_zi_unicode, QStringLiteral("十"));
     w->review_entry->trigger();
