@@ -12,7 +12,8 @@ packages=(
   fonts-arphic-ukai fonts-arphic-gkai00mp fonts-arphic-uming fonts-liberation2
   fonts-wqy-microhei unicode-data
   xvfb xauth xclip x11-apps x11-utils imagemagick gifsicle desktop-file-utils openbox xdotool
-  cmark-gfm poppler-utils appstream dpkg-dev
+  cmark-gfm poppler-utils appstream dpkg-dev lintian
+  sway  # the Wayland clipboard test's compositor (headless)
   nodejs npm ca-certificates
 )
 

@@ -235,6 +235,10 @@ bool ClipboardReader::asks_other_programs() const {
   return x11_ != nullptr;
 }
 
+bool ClipboardReader::busy() const {
+  return x11_ && (x11_->waiting >= 0 || x11_->pieces >= 0);
+}
+
 void ClipboardReader::request() {
   const QClipboard* clipboard = QGuiApplication::clipboard();
   if (!x11_ || (clipboard && clipboard->ownsClipboard())) {
@@ -271,6 +275,10 @@ ClipboardReader::ClipboardReader(QObject* parent) : QObject(parent) {}
 ClipboardReader::~ClipboardReader() = default;
 
 bool ClipboardReader::asks_other_programs() const {
+  return false;
+}
+
+bool ClipboardReader::busy() const {
   return false;
 }
 

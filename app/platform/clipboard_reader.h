@@ -36,6 +36,9 @@ class ClipboardReader : public QObject {
   // True when the text is asked for from other programs on a connection of our own.
   bool asks_other_programs() const;
 
+  // True while a request waits for its answer or for the pieces of a large text.
+  bool busy() const;
+
  signals:
   void text_read(const QString& text);
 

@@ -1,3 +1,4 @@
+#include "ci_skip.h"
 #include "chardata/kaiglyph.h"
 #include "platform/codepage.h"
 
@@ -603,7 +604,7 @@ class KaiGlyphTest : public QObject {
     QFETCH(QString, exceptions);
     const QDir data_dir(QStringLiteral(HANZI_WRITER_DATA_DIR));
     if (!data_dir.exists())
-      QSKIP("the stroke data (hanzi-writer-data) is not unpacked; scripts/deps.sh fetches it");
+      VEMO_SKIP_UNLESS_CI("the stroke data (hanzi-writer-data) is not unpacked; scripts/deps.sh fetches it");
     const QString program_dir = QStringLiteral(VEMO_PROGRAM_DIR);
     constexpr double kLeast = 0.95;
 

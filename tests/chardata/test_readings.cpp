@@ -2,6 +2,7 @@
 // file the build made from Debian's Unihan (known characters, coverage of both stroke
 // databases, zhuyin of every pinyin syllable in it), and damaged files.
 
+#include "ci_skip.h"
 #include "chardata/readings.h"
 #include "chardata/strokedb.h"
 #include "chardata/zhuyin.h"
@@ -89,11 +90,10 @@ QStringList database_characters() {
   return out;
 }
 
-std::shared_ptr<const ReadingsTable> real_table() {
-  QString error;
-  auto table = ReadingsTable::open(QStringLiteral(VEMO_PROGRAM_DIR), &error);
-  if (!error.isEmpty()) qWarning("%s", qPrintable(error));
-  return table;
+// The program folder's readings.dat; a file that is there but refused is a fault, not a
+// reason to skip.
+std::shared_ptr<const ReadingsTable> real_table(QString* error) {
+  return ReadingsTable::open(QStringLiteral(VEMO_PROGRAM_DIR), error);
 }
 
 }  // namespace
@@ -142,8 +142,10 @@ class ReadingsTest : public QObject {
   }
 
   void real_file_known_characters() {
-    const auto table = real_table();
-    if (table->count() == 0) QSKIP("build the target readings_data first");
+    QString error;
+    const auto table = real_table(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (table->count() == 0) VEMO_SKIP_UNLESS_CI("build the target readings_data first");
     const CharacterReadings hao = table->lookup(QStringLiteral("好"));
     QCOMPARE(hao.pinyin.value(0), QStringLiteral("hǎo"));
     QCOMPARE(hao.zhuyin.value(0), QStringLiteral("ㄏㄠˇ"));
@@ -168,10 +170,12 @@ class ReadingsTest : public QObject {
   // Every character of both stroke databases has a reading (Mandarin) or at least a
   // meaning; those without one are named.
   void real_file_covers_the_databases() {
-    const auto table = real_table();
+    QString error;
+    const auto table = real_table(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const QStringList characters = database_characters();
     if (table->count() == 0 || characters.isEmpty())
-      QSKIP("build the targets readings_data and stroke_databases first");
+      VEMO_SKIP_UNLESS_CI("build the targets readings_data and stroke_databases first");
     QStringList without, without_jyutping, without_definition, without_strokes;
     for (const QString& c : characters) {
       const CharacterReadings r = table->lookup(c);
@@ -180,15 +184,14 @@ class ReadingsTest : public QObject {
       if (r.definition.isEmpty()) without_definition.append(c);
       if (r.total_strokes == 0) without_strokes.append(c);
     }
-    qInfo("without jyutping %lld (%s), without a definition %lld, without a stroke count %lld",
-          static_cast<long long>(without_jyutping.size()), qPrintable(without_jyutping.join(' ')),
-          static_cast<long long>(without_definition.size()),
-          static_cast<long long>(without_strokes.size()));
-    const double share = 1.0 - double(without.size()) / characters.size();
-    qInfo("readings: %lld of %lld characters of the stroke databases (%.2f %%); without: %s",
-          static_cast<long long>(characters.size() - without.size()),
-          static_cast<long long>(characters.size()), 100 * share, qPrintable(without.join(' ')));
-    QVERIFY2(share >= 0.99, qPrintable(without.join(' ')));
+    // Unihan gives every character of the databases a Mandarin reading and a stroke count;
+    // a handful lack a Cantonese reading (11 today) and a few in a hundred a meaning (170
+    // of 9,531 today). More missing means the build lost data.
+    QVERIFY2(without.isEmpty(), qPrintable(without.join(' ')));
+    QVERIFY2(without_strokes.isEmpty(), qPrintable(without_strokes.join(' ')));
+    QVERIFY2(without_jyutping.size() <= 20, qPrintable(without_jyutping.join(' ')));
+    QVERIFY2(without_definition.size() <= characters.size() / 40,
+             qPrintable(QString::number(without_definition.size())));
   }
 
   void zhuyin_of_syllables_data() {
@@ -224,8 +227,10 @@ class ReadingsTest : public QObject {
 
   // Every pinyin syllable the real file holds has a zhuyin form.
   void zhuyin_of_every_syllable_in_the_real_file() {
-    const auto table = real_table();
-    if (table->count() == 0) QSKIP("build the target readings_data first");
+    QString error;
+    const auto table = real_table(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (table->count() == 0) VEMO_SKIP_UNLESS_CI("build the target readings_data first");
     QSet<QString> syllables;
     qsizetype characters = 0;
     for (char32_t cp = 0x2E80; cp <= 0xFFFF; ++cp) {

@@ -2,6 +2,7 @@
 // made from: every character, its keys, strokes and points, the traditional subset, key
 // lookups through the player's own reading code, and the numbered entries.
 
+#include "ci_skip.h"
 #include "chardata/linelist.h"
 #include "chardata/player_character.h"
 #include "chardata/stroke_outline.h"
@@ -262,7 +263,7 @@ class TestRealDatabase : public QObject {
   void initTestCase() {
     const QDir data_dir(QStringLiteral(HANZI_WRITER_DATA_DIR));
     if (!data_dir.exists())
-      QSKIP("the stroke data (hanzi-writer-data) is not unpacked; scripts/deps.sh fetches it");
+      VEMO_SKIP_UNLESS_CI("the stroke data (hanzi-writer-data) is not unpacked; scripts/deps.sh fetches it");
 
     for (const QString& name : data_dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {
       const QList<uint> code_points = name.chopped(5).toUcs4();

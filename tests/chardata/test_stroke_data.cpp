@@ -3,6 +3,7 @@
 // played on a real player, whose ink is compared with the data's outlines filled at the
 // same place, and the pace of the brush that reveals them.
 
+#include "ci_skip.h"
 #include "chardata/playback_expansion.h"
 #include "chardata/strokedb.h"
 #include "chardata/wrtfile.h"
@@ -286,7 +287,7 @@ void TestStrokeData::penFollowsTheOutline() {
 void TestStrokeData::playedInkMatchesTheOutlines() {
   const QDir data_dir(QStringLiteral(HANZI_WRITER_DATA_DIR));
   if (!data_dir.exists())
-    QSKIP("the stroke data (hanzi-writer-data) is not unpacked; scripts/deps.sh fetches it");
+    VEMO_SKIP_UNLESS_CI("the stroke data (hanzi-writer-data) is not unpacked; scripts/deps.sh fetches it");
   QStringList names;
   for (const QString& name : data_dir.entryList({QStringLiteral("*.json")}, QDir::Files))
     if (name.chopped(5).toUcs4().size() == 1) names << name;

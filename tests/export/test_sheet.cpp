@@ -1,3 +1,4 @@
+#include "ci_skip.h"
 #include "export/picture_ops.h"
 #include "export/stroke_sheet.h"
 #include "platform/canvas.h"
@@ -656,7 +657,7 @@ class SheetTest : public QObject {
 
   void real_character_sheet() {
     const QString program = VEMO_PROGRAM_DIR;
-    if (!QFile::exists(program + "/strokes.cdf")) QSKIP("the stroke database is not built");
+    if (!QFile::exists(program + "/strokes.cdf")) VEMO_SKIP_UNLESS_CI("the stroke database is not built");
     QTemporaryDir dir;
     SimplePlayerHost host;
     host.work_folder = host.tmp_folder = dir.path();

@@ -86,11 +86,15 @@ grep -q 'ARPHIC PUBLIC LICENSE' "$copyright" || fail "copyright lacks the licenc
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l \
   "$root/usr/share/man/man1/vemo-proj.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man page: $man_warnings"
-# lintian, where installed, finds nothing to warn of; only the quick zstd compression of
-# this copy is no Debian archive format (the deb target uses xz).
+# lintian (scripts/deps.sh installs it) finds nothing to warn of; only the quick zstd
+# compression of this copy is no Debian archive format (the deb target uses xz).
 if command -v lintian >/dev/null; then
   lintian --fail-on error,warning --suppress-tags malformed-deb-archive "$deb" ||
     fail "lintian"
+elif [ "${CI:-}" = true ]; then
+  fail "lintian is not installed"
+else
+  echo "lintian is not installed: the package's lint is not checked" >&2
 fi
 # The program is stripped.
 file -b "$root$lib/vemo_proj" | grep -q 'stripped' && ! file -b "$root$lib/vemo_proj" |

@@ -3,6 +3,7 @@
 // program offering copies is the test itself, so that it can offer any types, and answer
 // slowly or never.
 
+#include "ci_skip.h"
 #include "platform/clipboard_watch.h"
 #include "wlr-data-control-unstable-v1-client.h"
 
@@ -190,10 +191,10 @@ class WaylandClipboardTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!platform::wayland_clipboard_supported()) QSKIP("built without libwayland");
+    if (!platform::wayland_clipboard_supported()) VEMO_SKIP_UNLESS_CI("built without libwayland");
     sway_ = std::make_unique<HeadlessSway>();
     const QString error = sway_->start();
-    if (!error.isEmpty()) QSKIP(qPrintable(u"no compositor with data-control: "_qs + error));
+    if (!error.isEmpty()) VEMO_SKIP_UNLESS_CI((u"no compositor with data-control: "_qs + error));
   }
   void cleanupTestCase() { sway_.reset(); }
 

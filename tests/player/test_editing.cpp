@@ -1,3 +1,4 @@
+#include "ci_skip.h"
 #include "chardata/playback_expansion.h"
 #include "player/animationplayer.h"
 
@@ -761,7 +762,7 @@ class EditingTest : public QObject {
 
   void editing_a_real_character() {
     const QString program = VEMO_PROGRAM_DIR;
-    if (!QFile::exists(program + "/strokes.cdf")) QSKIP("the stroke database is not built");
+    if (!QFile::exists(program + "/strokes.cdf")) VEMO_SKIP_UNLESS_CI("the stroke database is not built");
     Rig rig;
     TAnimationPlayer& p = *rig.player;
     // 好 in Big5.

@@ -1,3 +1,4 @@
+#include "ci_skip.h"
 #include "chardata/strokedb.h"
 #include "platform/canvas.h"
 #include "player/animationplayer.h"
@@ -577,7 +578,7 @@ class PlaybackTest : public QObject {
     QFETCH(QByteArray, key);
     QFETCH(int, mode);
     const QString program = VEMO_PROGRAM_DIR;
-    if (!QFile::exists(program + "/strokes.cdf")) QSKIP("the stroke database is not built");
+    if (!QFile::exists(program + "/strokes.cdf")) VEMO_SKIP_UNLESS_CI("the stroke database is not built");
     Rig rig;
     rig.host.two_colour = true;
     rig.host.grey_base = true;

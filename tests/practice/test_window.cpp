@@ -555,9 +555,9 @@ class TestPracticePad : public QObject {
                        .toUtf8()));
     w->review_entry->trigger();
     QCOMPARE(w->current_zi_unicode, QStringLiteral("木"));
-    QCOMPARE(dialogs.shown.size(), 1);
-    QVERIFY2(dialogs.shown.first().contains(QStringLiteral("3")),
-             qPrintable(dialogs.shown.first()));
+    // The damaged third line is named, with the log's path.
+    QCOMPARE(dialogs.shown, QStringList{w->get_lang_text("0773").arg(
+                                home.user_data("practice.log"), QStringLiteral("3"))});
     // What went wrong most often, where the log says: 木's hooks; 十's line is older.
     const QString most_often = w->get_lang_text("0789").arg(w->get_lang_text("0783"));
     QVERIFY2(w->pad_player->toolTip().endsWith(most_often), qPrintable(w->pad_player->toolTip()));

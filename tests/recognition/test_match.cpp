@@ -2,6 +2,7 @@
 // medians come first, look-alikes stay close, usual mistakes are forgiven, and input that
 // is no character at all gives an answer without harm.
 
+#include "ci_skip.h"
 #include "recognition/database_characters.h"
 #include "recognition/recognizer.h"
 #include "recognition/recognizer_file.h"
@@ -19,13 +20,16 @@ namespace {
 const QString kProgramDir = QStringLiteral(VEMO_PROGRAM_DIR);
 
 struct Data {
+  RecognizerFile::Problem problem = RecognizerFile::Problem::kNone;
+  QString detail;
   Recognizer recognizer;
   QHash<QString, std::vector<Polyline>> medians;  // both databases, full detail
 };
 
 const Data& data() {
   static const Data d = [] {
-    Data out{Recognizer(read_recognizer_file(kProgramDir + "/recognizer.dat")), {}};
+    const RecognizerFile file = read_recognizer_file(kProgramDir + "/recognizer.dat");
+    Data out{file.problem, file.detail, Recognizer(file), {}};
     for (const QString name : {"strokes.cdf", "tstrokes.cdf"})
       for (DatabaseCharacter& c : read_database_characters(kProgramDir, name).characters)
         out.medians.insert(c.text, std::move(c.medians));
@@ -57,7 +61,10 @@ class TestRecognizer : public QObject {
 
  private slots:
   void initTestCase() {
-    if (data().recognizer.character_count() == 0) QSKIP("recognizer.dat not built");
+    // A file that is there but refused is a fault; only a missing one may be skipped.
+    QVERIFY2(data().problem != RecognizerFile::Problem::kDamaged, qPrintable(data().detail));
+    if (data().problem == RecognizerFile::Problem::kMissing)
+      VEMO_SKIP_UNLESS_CI("recognizer.dat not built");
     // Both databases, each character once: the traditional forms are there too.
     QVERIFY(data().recognizer.character_count() > 9000);
     QVERIFY(data().medians.contains(QStringLiteral("龍")));

@@ -3,6 +3,7 @@
 // applications folder all in a temporary home; the questions and messages go through
 // ScriptedDialogs. Smaller packages made here cover the failures and the removal's limits.
 
+#include "ci_skip.h"
 #include "full_disk.h"
 #include "package/package_writer.h"
 #include "platform/dialogs.h"
@@ -510,7 +511,7 @@ void TestInstall::fullDiskIsNotComplete() {
   std::optional<SmallTmpfs> disk;
   if (!tmpfs.isEmpty()) {
     disk.emplace(destination, tmpfs);
-    if (!disk->mounted()) QSKIP("a tmpfs cannot be mounted here");
+    if (!disk->mounted()) VEMO_SKIP_UNLESS_CI("a tmpfs cannot be mounted here");
   }
   platform::ScriptedDialogs dialogs;
   auto w = home.window(dialogs);

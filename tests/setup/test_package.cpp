@@ -2,6 +2,7 @@
 // installed files, and the package as outside input (names that would leave the install
 // folder, damaged sizes, missing files), on small packages made by each test.
 
+#include "ci_skip.h"
 #include "full_disk.h"
 #include "package/package_writer.h"
 #include "setup/depackaging.h"
@@ -555,7 +556,7 @@ void TestPackage::failedWriteTakesEverythingBack() {
   std::optional<SmallTmpfs> disk;
   if (!tmpfs.isEmpty()) {
     disk.emplace(f.destination, tmpfs);
-    if (!disk->mounted()) QSKIP("a tmpfs cannot be mounted here");
+    if (!disk->mounted()) VEMO_SKIP_UNLESS_CI("a tmpfs cannot be mounted here");
   }
   if (earlier) {
     QVERIFY(write_file(f.install_folder + installer::kUninstallList,

@@ -10,16 +10,29 @@ export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Document
 export QT_QPA_PLATFORM=xcb
 "$program" &
 pid=$!
-# Wait for the window to appear.
-for _ in $(seq 50); do
-  xwininfo -root -tree 2>/dev/null | grep -q 'Chinese characters\|筆韻軒\|Chinese' && break
-  sleep 0.2
+# Wait (with a bound) for the window to appear and its picture to settle.
+shown=false
+for _ in $(seq 100); do
+  xwininfo -root -tree 2>/dev/null | grep -q 'Chinese characters\|筆韻軒\|Chinese' && { shown=true; break; }
+  sleep 0.1
 done
-sleep 1
+$shown || { echo "the window did not appear within 10 s"; exit 1; }
 import -window root "$home/before.png"
+for _ in $(seq 50); do
+  sleep 0.1
+  import -window root "$home/settled.png"
+  [ "$(compare -metric AE "$home/before.png" "$home/settled.png" null: 2>&1 || true)" = 0 ] && break
+  mv "$home/settled.png" "$home/before.png"
+done
 printf '永' | xclip -selection clipboard -i
-sleep 2
-import -window root "$home/after.png"
+# The copy shows within a bound: poll until the picture changes.
+difference=0
+for _ in $(seq 100); do
+  sleep 0.1
+  import -window root "$home/after.png"
+  difference=$(compare -metric AE "$home/before.png" "$home/after.png" null: 2>&1 || true)
+  [ "${difference%% *}" -gt 100 ] && break
+done
 kill -0 $pid  # still running
 [ -d "$home/Documents/scv user data/conf" ] || { echo "user folders were not created"; exit 1; }
 [ "$(stat -c %s "$home/Documents/scv user data/conf/prefer.cfg")" -eq 192 ]
@@ -32,6 +45,5 @@ xprop -id "$window" WM_CLASS | grep -q "\"$wm_class\"\$" ||
   { echo "WM_CLASS $(xprop -id "$window" WM_CLASS) does not end with \"$wm_class\""; exit 1; }
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' ||
   { echo "the window has no icon of its own"; exit 1; }
-difference=$(compare -metric AE "$home/before.png" "$home/after.png" null: 2>&1 || true)
 echo "pixels changed by the copy: $difference"
 [ "${difference%% *}" -gt 100 ]

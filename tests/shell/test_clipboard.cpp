@@ -2,6 +2,7 @@
 // changes the character, and the text the window puts there itself is not taken as a copy.
 // Runs under a virtual X server (xvfb-run) with the xcb platform.
 
+#include "ci_skip.h"
 #include "platform/clipboard_reader.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
@@ -10,7 +11,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -184,7 +184,7 @@ class TestClipboard : public QObject {
  private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-      QSKIP("needs an X server: run through ctest, which starts xvfb-run");
+      VEMO_SKIP_UNLESS_CI("needs an X server: run through ctest, which starts xvfb-run");
     platform::set_system_code_page(platform::kUtf8);
   }
   void cleanupTestCase() { platform::set_system_code_page(0); }
@@ -356,16 +356,15 @@ class TestClipboard : public QObject {
     QVERIFY(holder.valid());
     QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
     holder.take_clipboard();
-    // The window's own handler runs first; a handler that waited for the holder would
-    // keep this notice from arriving in time.
     QVERIFY(changed.wait(5000));
-    QElapsedTimer handler;
-    handler.start();
+    // The handler asks and returns: the answer is still outstanding when it is back.
     w->clipboard_changed();
-    QVERIFY2(handler.elapsed() < 200, qPrintable(QString::number(handler.elapsed())));
+    QVERIFY(w->clipboard_reader->busy());
 
-    QTest::qWait(platform::ClipboardReader::kPiecesLimitMs +
-                 3 * platform::ClipboardReader::kWaitMs);
+    // Every request ends, answered or dropped, within the bounds of the reader.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->clipboard_reader->busy(),
+                             2 * (platform::ClipboardReader::kPiecesLimitMs +
+                                  3 * platform::ClipboardReader::kWaitMs));
     QCOMPARE(w->current_zi_unicode, shown);
     QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
     if (behaviour == FakeHolder::kEndless) QVERIFY(holder.pieces_sent() > 1);

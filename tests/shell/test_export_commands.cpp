@@ -2,6 +2,7 @@
 // JPEG, changed settings in the next sheet, and a play recorded as an animated GIF at 100%
 // and 50%; the files are checked with other programs where they are installed.
 
+#include "ci_skip.h"
 #include "export/outputsettings.h"
 #include "export/stepwindow.h"
 #include "platform/dialogs.h"
@@ -56,7 +57,7 @@ class ExportCommandsTest : public QObject {
  private slots:
   void initTestCase() {
     if (!QFile::exists(QStringLiteral(VEMO_PROGRAM_DIR "/strokes.cdf")))
-      QSKIP("the stroke database is not built");
+      VEMO_SKIP_UNLESS_CI("the stroke database is not built");
   }
 
   void step_by_step_window_shows_one_cell_per_stroke() {

@@ -3,6 +3,7 @@
 // stays as it was and no new file appears. The disk is a small tmpfs (mounting one needs
 // root; elsewhere the test is skipped).
 
+#include "ci_skip.h"
 #include "export/worksheet_dialog.h"
 #include "full_disk.h"
 #include "platform/dialogs.h"
@@ -89,7 +90,7 @@ class FullDiskTest : public QObject {
  private slots:
   void initTestCase() {
     if (!QFile::exists(QStringLiteral(VEMO_PROGRAM_DIR "/strokes.cdf")))
-      QSKIP("the stroke database is not built");
+      VEMO_SKIP_UNLESS_CI("the stroke database is not built");
   }
 
   void writers_on_a_full_disk_data() {
@@ -166,7 +167,7 @@ class FullDiskTest : public QObject {
     Rig rig;
     QVERIFY(rig.start());
     // A file size limit would stop the work files too: only a real full disk will do.
-    if (!rig.disk.is_tmpfs()) QSKIP("mounting a tmpfs needs root; there is no full disk to try");
+    if (!rig.disk.is_tmpfs()) VEMO_SKIP_UNLESS_CI("mounting a tmpfs needs root; there is no full disk to try");
     QCOMPARE(rig.window->current_zi_unicode, u"好"_qs);
     write_old(rig);
     if (QTest::currentTestFailed()) return;

@@ -3,6 +3,7 @@
 // and the strokes that the dialog belongs to stay whole. The shared clipboard here is the
 // in-process one of the offscreen platform, reached through the window's real clipboard path.
 
+#include "ci_skip.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/modal.h"
@@ -63,7 +64,7 @@ class InterruptionsTest : public QObject {
  private slots:
   void initTestCase() {
     if (!QFile::exists(QStringLiteral(VEMO_PROGRAM_DIR "/strokes.cdf")))
-      QSKIP("the stroke database is not built");
+      VEMO_SKIP_UNLESS_CI("the stroke database is not built");
     platform::set_system_code_page(platform::kUtf8);
   }
   void cleanupTestCase() { platform::set_system_code_page(0); }

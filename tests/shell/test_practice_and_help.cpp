@@ -2,6 +2,7 @@
 // the sheet takes (the pad's, the input field's, the user's own), the file written and its
 // failures; the manual of the language in use; the version and folders box.
 
+#include "ci_skip.h"
 #include "chardata/stroke_outline.h"
 #include "chardata/wrtfile.h"
 #include "export/practice_pdf.h"
@@ -108,7 +109,7 @@ class PracticeAndHelpTest : public QObject {
  private slots:
   void initTestCase() {
     if (!QFile::exists(QStringLiteral(VEMO_PROGRAM_DIR "/strokes.cdf")))
-      QSKIP("the stroke database is not built");
+      VEMO_SKIP_UNLESS_CI("the stroke database is not built");
   }
 
   void sheet_takes_the_characters_of_the_input_field_data() {

@@ -1,0 +1,46 @@
+# Checks of the layering that the compiler cannot see, run when the build is configured.
+
+# The libraries below the windows are plain: only what the user sees links QtWidgets.
+function(vemo_forbid_widgets)
+  foreach(top IN LISTS ARGN)
+    set(seen "")
+    set(queue ${top})
+    while(queue)
+      list(POP_FRONT queue target)
+      if(target IN_LIST seen OR NOT TARGET ${target})
+        continue()
+      endif()
+      list(APPEND seen ${target})
+      get_target_property(imported ${target} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      get_target_property(libraries ${target} LINK_LIBRARIES)
+      if(NOT libraries)
+        continue()
+      endif()
+      foreach(library IN LISTS libraries)
+        if(library MATCHES "Qt6?::Widgets")
+          message(FATAL_ERROR "${top} links QtWidgets (through ${target}); widgets belong to "
+                              "the windows")
+        endif()
+        list(APPEND queue ${library})
+      endforeach()
+    endwhile()
+  endforeach()
+endfunction()
+
+# Every file is opened by its full path: the program never changes its working folder, so
+# that a relative path given on the command line means the caller's folder.
+function(vemo_forbid_current_folder_changes)
+  file(GLOB_RECURSE sources ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h
+       ${CMAKE_SOURCE_DIR}/setup/*.cpp ${CMAKE_SOURCE_DIR}/setup/*.h)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} lines REGEX "setCurrent\\(|[^a-z_]chdir\\(")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "QDir::setCurrent|[^a-z_]chdir\\(")
+        message(FATAL_ERROR "${source} changes the working folder: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
