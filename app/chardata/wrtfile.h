@@ -110,9 +110,9 @@ QString base_name(const QString& file_name);
 // deleted.
 bool delete_from_custom_db(const QString& name, const QString& folder);
 
-// The name under which a user-defined character is kept: four upper-case hex digits of its
-// first UTF-16 code unit. The special entries have names of their own: "001" (着) is
-// "7740", "002" and "003" are "002" and "003".
+// The name under which a user-defined character is kept: the upper-case hex digits of its
+// first code point, at least four ("5B57"; "20000" beyond the BMP). The special entries have
+// names of their own: "001" (着) is "7740", "002" and "003" are "002" and "003".
 QString custom_character_name(const QString& character);
 
 // Earlier versions kept a user's 着 (the entry "001") as "0030.wrt", the name of the digit

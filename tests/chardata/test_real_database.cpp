@@ -355,8 +355,8 @@ class TestRealDatabase : public QObject {
                               index_path(name + QStringLiteral("-outlines")), &error);
       QVERIFY2(error.isEmpty(), qPrintable(name + QStringLiteral(" outlines: ") + error));
       const std::vector<StoredEntry>& strokes = name == QLatin1String("strokes") ? all_ : trad_;
-      // The outlines are kept in the order of the characters (the numbered entries have none).
-      QCOMPARE(outlines.size() + kNumberedCount, strokes.size());
+      // The outlines are kept in the order of the entries, the numbered ones included.
+      QCOMPARE(outlines.size(), strokes.size());
       int checked = 0;
       for (std::size_t k = 0; k < outlines.size(); ++k) {
         const StoredEntry& entry = strokes[k];
@@ -379,7 +379,7 @@ class TestRealDatabase : public QObject {
         }
         ++checked;
       }
-      QVERIFY2(checked + kNumberedCount >= int(strokes.size()), qPrintable(name));
+      QCOMPARE(checked, int(strokes.size()));
     }
   }
 

@@ -361,7 +361,9 @@ class WrtFileTest : public QObject {
     QTest::newRow("字") << u"字"_qs << "5B57";
     QTest::newRow("digit zero") << "0"
                                 << "0030";
-    QTest::newRow("surrogate pair keeps first unit") << u"𠀀"_qs << "D840";
+    // Beyond the BMP: the whole code point, so that 𠀀 and 𠀁 are two files.
+    QTest::newRow("beyond the BMP") << u"𠀀"_qs << "20000";
+    QTest::newRow("beyond the BMP, next") << u"𠀁"_qs << "20001";
     // The special entries: each its own name, none the digit 0's.
     QTest::newRow("001 (着) is named as 着") << "001"
                                              << "7740";

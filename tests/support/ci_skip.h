@@ -3,7 +3,6 @@
 // in CI (CI=true), where scripts/deps.sh installs every precondition: there a skip would
 // pass with nothing tested.
 
-#include "ci_skip.h"
 #include <QtGlobal>
 #include <QtTest>
 
@@ -19,5 +18,5 @@ inline bool in_ci() {
   do {                                                                            \
     const QString vemo_skip_reason_ = QString(message);                           \
     if (test_support::in_ci()) QFAIL(qPrintable(u"CI: "_qs + vemo_skip_reason_)); \
-    VEMO_SKIP_UNLESS_CI((vemo_skip_reason_));                                         \
+    QSKIP(qPrintable(vemo_skip_reason_));                                         \
   } while (false)
