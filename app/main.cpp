@@ -42,7 +42,8 @@ class ConsoleDialogs : public platform::Dialogs {
 
 // "--worksheet <file.pdf> <characters>...": the practice sheet of the characters, with the
 // worksheet settings last chosen, written without a window. A relative file name means the
-// caller's working folder. The exit status is 0 when the file was written.
+// caller's working folder. The exit status is 0 when the whole sheet was written, 3 when it
+// was written without some characters (they are named), 1 when none was written.
 int write_worksheet(const QString& path, const QString& characters) {
   ConsoleDialogs dialogs;
   ShellEnvironment environment;
@@ -56,9 +57,11 @@ int write_worksheet(const QString& path, const QString& characters) {
   TForm1 window(environment);
   if (window.startup_failed || window.end_requested) return 1;
   QString said;
-  const bool written = window.worksheet_to_file(file, characters, &said);
+  qsizetype left_out = 0;
+  const bool written = window.worksheet_to_file(file, characters, &said, &left_out);
   if (!said.isEmpty()) ConsoleDialogs::say(said);
-  return written ? 0 : 1;
+  if (!written) return 1;
+  return left_out > 0 ? 3 : 0;
 }
 
 constexpr char kUsage[] =

@@ -251,8 +251,9 @@ class TForm1 : public QMainWindow, public PlayerHost {
   bool close_after_long_work_ = false;
   // The command line's sheet: every distinct Chinese character of text, with the saved
   // settings, to path, without asking. True when it was written; said gets what would
-  // have been shown (characters left out, the error).
-  bool worksheet_to_file(const QString& path, const QString& text, QString* said);
+  // have been shown (characters left out, the error), left_out how many were left out.
+  bool worksheet_to_file(const QString& path, const QString& text, QString* said,
+                         qsizetype* left_out_count = nullptr);
   // The characters left out of a sheet, named (the first few dozen, then how many more),
   // after a head that says whether the sheet was made without them or not made at all.
   QString left_out_text(const QStringList& left_out, bool sheet_made) const;

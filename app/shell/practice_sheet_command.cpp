@@ -289,10 +289,12 @@ QString TForm1::write_worksheet(const QString& path, std::vector<PracticeCharact
   return result.error;
 }
 
-bool TForm1::worksheet_to_file(const QString& path, const QString& text, QString* said) {
+bool TForm1::worksheet_to_file(const QString& path, const QString& text, QString* said,
+                               qsizetype* left_out_count) {
   QStringList left_out, errors;
   const QStringList wanted = distinct_chinese_characters(text);
   const std::vector<PracticeCharacter> characters = load_sheet_characters(wanted, left_out, errors);
+  if (left_out_count) *left_out_count = left_out.size();
   QStringList told = errors;
   bool written = false;
   if (wanted.isEmpty()) {

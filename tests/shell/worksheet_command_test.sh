@@ -33,8 +33,10 @@ grep -q "$home/missing/x.pdf" "$home/err.txt" || { cat "$home/err.txt"; exit 1; 
 [ ! -e "$home/missing" ]
 
 # Characters without strokes (㐀 of CJK Extension A is not in the data) are named; the rest
-# is written.
-"$program" --worksheet "$home/partial.pdf" "永㐀" 2>"$home/err.txt"
+# is written, and the status (3) says that the sheet lacks some.
+status=0
+"$program" --worksheet "$home/partial.pdf" "永㐀" 2>"$home/err.txt" || status=$?
+[ "$status" = 3 ] || { echo "a partial sheet gave exit $status, not 3"; exit 1; }
 grep -q "㐀" "$home/err.txt" || { cat "$home/err.txt"; exit 1; }
 pdfinfo "$home/partial.pdf" | grep -q '^Pages: *1$'
 # One table of command lines, run from another working folder (the program's changes of its
@@ -78,7 +80,7 @@ check 0      ""                   "$work/two.pdf"       --worksheet two.pdf 永 
 check 0      ""                   "$work/sub.pdf"       --worksheet ./sub.pdf 永
 check 0      ""                   "$home/abs.pdf"       --worksheet "$home/abs.pdf" 永
 # Characters beyond the BMP are Han characters the database lacks: named, never dropped.
-check 0      "𠀁"                 "$work/wide.pdf"      --worksheet wide.pdf 好𠀁
+check 3      "𠀁"                 "$work/wide.pdf"      --worksheet wide.pdf 好𠀁
 check 1      "𪚥"                 ""                    --worksheet none.pdf 𠀁𪚥
 check 1      "No practice sheet"  ""                    --worksheet none.pdf 𠀁𪚥
 check 1      "No practice sheet"  ""                    --worksheet none.pdf "  abc 123 "
