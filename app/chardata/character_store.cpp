@@ -379,7 +379,7 @@ LoadResult load_from_store(PlayerCharacter& player, CharacterStore& store,
   if (read.ok() && stored.outlines) {
     result.outline_error =
         attach_outline_runs(*stored.outlines, outline_companion_of(store.archive_path()), scaled,
-                            player.zoom, player.outlines);
+                            player.zoom, player.outlines, OutlineOrigin::kStrokeDatabase);
     copy_outline_ids(scaled, player.raw_points);
   }
   if (result.outline_error.isEmpty()) result.outline_error = outline_error;

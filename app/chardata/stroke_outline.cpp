@@ -378,18 +378,21 @@ int outline_off_its_run(const TObjList& points, const RunOutlines& runs, double 
 
 QString attach_outline_text(const QByteArray& text, const QString& name, TObjList& points,
                             double scale, std::vector<QPainterPath>& store) {
-  return attach_outline_runs(parse_outline_file(text, name), name, points, scale, store);
+  return attach_outline_runs(parse_outline_file(text, name), name, points, scale, store,
+                             OutlineOrigin::kUserFile);
 }
 
 QString attach_outline_runs(const OutlineFileRead& read, const QString& name, TObjList& points,
-                            double scale, std::vector<QPainterPath>& store) {
+                            double scale, std::vector<QPainterPath>& store, OutlineOrigin origin) {
   if (!read.ok()) return read.error;
   if (count_runs(points) != int(read.runs.size()))
     return QStringLiteral("%1: %2 for %3")
         .arg(name, counted(qsizetype(read.runs.size()), "outline", "outlines"),
              counted(count_runs(points), "stroke", "strokes"));
   // The right count is not enough: another character's outlines are damage too.
-  if (const int run = outline_off_its_run(points, read.runs, scale))
+  if (const int run = origin == OutlineOrigin::kUserFile
+                          ? outline_off_its_run(points, read.runs, scale)
+                          : 0)
     return QStringLiteral(
                "%1, line %2: the outline does not lie along stroke %3 (the outlines "
                "of another character?)")

@@ -70,9 +70,15 @@ int outline_off_its_run(const TObjList& points, const RunOutlines& runs, double 
 // "1 outline", "3 outlines": a count with its noun for the reasons given in English.
 QString counted(qsizetype count, const char* one, const char* several);
 
+// Where outlines come from. A file beside a user's writing file may hold another
+// character's outlines and is checked against its strokes (outline_off_its_run); the stroke
+// databases' outlines are the build's own, checked whole by the tests, and are not checked
+// again at every show.
+enum class OutlineOrigin { kUserFile, kStrokeDatabase };
+
 // The same for an outline file already parsed.
 QString attach_outline_runs(const OutlineFileRead& read, const QString& name, TObjList& points,
-                            double scale, std::vector<QPainterPath>& store);
+                            double scale, std::vector<QPainterPath>& store, OutlineOrigin origin);
 
 // How many runs a point list has: one per stroke end, and one more for points after the
 // last stroke end.

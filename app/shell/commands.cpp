@@ -3,6 +3,7 @@
 // program and exit.
 
 #include "shell/mainwindow.h"
+#include "shell/pad_background.h"
 
 #include "export/outputsettings.h"
 
@@ -47,15 +48,7 @@ void TForm1::N2Click() {
   if (!pad_player) return;
   show_nine_grid = !pad_player->show_grid;
   pad_player->show_grid = show_nine_grid;
-  if (pad_player->playing) {
-    // The play starts again, with or without the grid.
-    pad_player->stop_playback();
-    pad_player->refresh_playback();
-  } else {
-    pad_player->stop_playback();
-    pad_player->prepare_background();
-    pad_player->refresh_view();
-  }
+  redraw_pad_background(*pad_player);
   N2->setChecked(show_nine_grid);
   practice_redraw();
 }

@@ -6,6 +6,7 @@
 
 #include "chardata/kaiglyph.h"
 #include "shell/mainwindow.h"
+#include "shell/pad_background.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,15 +33,7 @@ void TForm1::kai_model_click() {
   kai_model_entry->setChecked(kai_model_on);
   if (!pad_player) return;
   apply_kai_model();
-  if (pad_player->playing) {
-    // The play starts again, over the new background.
-    pad_player->stop_playback();
-    pad_player->refresh_playback();
-  } else {
-    pad_player->stop_playback();
-    pad_player->prepare_background();
-    pad_player->refresh_view();
-  }
+  redraw_pad_background(*pad_player);
   practice_redraw();
 }
 

@@ -15,14 +15,15 @@ namespace {
 // there is none). An outline file that is damaged or does not fit the strokes leaves them to
 // the pen and gives the reason.
 CharacterStrokes from_points(WrtReadResult read, const OutlineFileRead* outlines,
-                             const QString& outline_name) {
+                             const QString& outline_name, OutlineOrigin origin) {
   CharacterStrokes result;
   if (!read.ok()) {
     result.error = read.error;
     return result;
   }
   if (outlines)
-    result.error = attach_outline_runs(*outlines, outline_name, read.points, 1.0, result.outlines);
+    result.error =
+        attach_outline_runs(*outlines, outline_name, read.points, 1.0, result.outlines, origin);
   TLineList strokes = build_export_strokes(read.points, ExpansionSettings{});
   if (!strokes.strokes.empty()) result.strokes = std::move(strokes);
   return result;
@@ -50,7 +51,8 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
           outline_text ? std::optional(parse_outline_file(*outline_text, outline_path))
                        : std::nullopt;
       CharacterStrokes result =
-          from_points(read_wrt_list(custom), outlines ? &*outlines : nullptr, outline_path);
+          from_points(read_wrt_list(custom), outlines ? &*outlines : nullptr, outline_path,
+                      OutlineOrigin::kUserFile);
       result.error = first_of(result.error, outline_error);
       return result;
     }
@@ -72,8 +74,9 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
     result.error = stored.error;
     return result;
   }
-  CharacterStrokes loaded = from_points(parse_wrt_text(*stored.text, c), stored.outlines.get(),
-                                        outline_companion_of(store.archive_path()));
+  CharacterStrokes loaded =
+      from_points(parse_wrt_text(*stored.text, c), stored.outlines.get(),
+                  outline_companion_of(store.archive_path()), OutlineOrigin::kStrokeDatabase);
   loaded.error = first_of(loaded.error, stored.outline_error);
   return loaded;
 }
