@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts a launcher found on the PATH in a fresh home and waits for the program's window
-# to be shown; run under xvfb-run by test_deb.sh.
+# to be shown; run on a virtual X server by test_deb.sh.
 #   start_installed.sh <folder put first on the PATH> <launcher name>
 set -euo pipefail
 export PATH="$1:$PATH"

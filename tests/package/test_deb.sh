@@ -101,4 +101,4 @@ file -b "$root$lib/vemo_proj" | grep -q 'stripped' && ! file -b "$root$lib/vemo_
   grep -q 'not stripped' || fail "vemo_proj is not stripped"
 
 # --- The installed launcher on the PATH opens the window.
-xvfb-run -a -s "-screen 0 1280x1024x24" "$here/start_installed.sh" "$root/usr/bin" vemo-proj
+"$here/../support/with_xvfb.sh" "$here/start_installed.sh" "$root/usr/bin" vemo-proj

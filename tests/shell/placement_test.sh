@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real vemo_proj under a window manager (openbox) on a virtual display: the window,
 # its frame counted, stands 3 pixels from the right edge of the screen and 35 from the
-# bottom as soon as it is shown, before any character changes. Run through xvfb-run.
+# bottom as soon as it is shown, before any character changes. Run on a virtual X server by ctest.
 # With QT_SCALE_FACTOR set (a desktop at 150 % or 200 %) the gaps are as many of the
 # desktop's pixels: 3 and 35 times the factor in screen pixels, to the nearest one (the
 # window manager's frame is drawn in whole screen pixels).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real vemo_proj in a fresh home on a virtual display: a character copied in another X
 # client must change what the window shows; the window carries the program's icon and the
-# class the desktop entry names. Run through xvfb-run by ctest.
+# class the desktop entry names. Run on a virtual X server by ctest.
 set -euo pipefail
 program=$1
 home=$(mktemp -d)

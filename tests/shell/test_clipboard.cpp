@@ -1,6 +1,6 @@
 // The shared X11 clipboard: a copy made by another X client (xclip) reaches the window and
 // changes the character, and the text the window puts there itself is not taken as a copy.
-// Runs under a virtual X server (xvfb-run) with the xcb platform.
+// Runs on a virtual X server (tests/support/with_xvfb.sh) with the xcb platform.
 
 #include "ci_skip.h"
 #include "platform/clipboard_reader.h"
@@ -184,7 +184,7 @@ class TestClipboard : public QObject {
  private slots:
   void initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-      VEMO_SKIP_UNLESS_CI("needs an X server: run through ctest, which starts xvfb-run");
+      VEMO_SKIP_UNLESS_CI("needs an X server: run through ctest, which starts a virtual X server");
     platform::set_system_code_page(platform::kUtf8);
   }
   void cleanupTestCase() { platform::set_system_code_page(0); }

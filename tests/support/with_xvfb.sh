@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X server of its own, 1280x1024x24.
+#
+# xvfb-run -a picks a display number by looking for a free lock file and only then starts
+# the server, so two tests started at the same moment can pick the same number; one of them
+# then finds no server. Xvfb -displayfd claims the number itself and says which it took.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: with_xvfb.sh command [argument...]" >&2; exit 2; }
+ready=$(mktemp)
+server_log=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" 2>"$server_log" &
+server=$!
+cleanup() {
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -f "$ready" "$server_log"
+}
+trap cleanup EXIT
+for _ in $(seq 200); do
+  [ -s "$ready" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+if ! [ -s "$ready" ]; then
+  echo "the virtual X server did not start:" >&2
+  cat "$server_log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -1 "$ready")"
+unset WAYLAND_DISPLAY
+status=0
+"$@" || status=$?
+exit "$status"
