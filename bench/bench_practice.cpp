@@ -158,22 +158,26 @@ double angle_of(practice::MatchPoint a, practice::MatchPoint b, practice::MatchP
   return std::abs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy)) * 180 / M_PI;
 }
 
-// The lengths of the first and the last leg (up to the first and from the last vertex).
+// The lengths of the first and the last leg (up to the first and from the last vertex; a
+// hook that the stroke's features find is a last leg too, however round its bend).
 std::pair<double, double> end_legs(const practice::Polyline& path) {
   const std::vector<std::size_t> kept = vertices(path);
   const std::vector<double> at = arc_of(path);
-  return {at[kept[1]], at.back() - at[kept[kept.size() - 2]]};
+  double last = at.back() - at[kept[kept.size() - 2]];
+  if (const practice::StrokeFeatures f = practice::stroke_features(path, kBox); f.hook)
+    last = std::min(last, f.hook_length);
+  return {at[kept[1]], last};
 }
 
 // Where the hook leaves the stroke (arc position), or -1: the stroke turns by 60° or more
-// onto a last stretch of 6 to 40 px and at most 35 % of the stroke (竖钩, 横折钩, 弯钩, 竖弯钩).
+// onto a last stretch of 8 to 40 px and at most 35 % of the stroke (竖钩, 横折钩, 弯钩, 竖弯钩).
 double hook_base(const practice::Polyline& path) {
   const std::vector<std::size_t> kept = vertices(path);
   const std::vector<double> at = arc_of(path);
   const double length = at.back();
   for (std::size_t v = 1; v + 1 < kept.size(); ++v) {
     const double tail = length - at[kept[v]];
-    if (tail > std::min(0.2 * kBox, 0.35 * length) || tail < 0.03 * kBox) continue;
+    if (tail > std::min(0.2 * kBox, 0.35 * length) || tail < 0.04 * kBox) continue;
     const practice::MatchPoint before = point_at(path, at, at[kept[v]] - 0.1 * kBox);
     if (angle_of(before, path[kept[v]], path.back()) >= 60) return at[kept[v]];
     break;
@@ -315,6 +319,23 @@ const std::vector<RealCharacter>& held_out() {
   return all;
 }
 
+// With VEMO_BENCH_WHY set, each wrong judgement is printed with its verdict, the character's
+// index key and the stroke, to stderr: what to look at first.
+const char* verdict_name(practice::Verdict v) {
+  static const char* const names[] = {"accepted", "click",     "start far", "end far",
+                                      "reversed", "shape far", "turn",      "too short",
+                                      "too long", "hook",      "merged"};
+  return names[int(v)];
+}
+
+void tell_why(const char* kind, const RealCharacter& c, std::size_t stroke,
+              const practice::StrokeCheck& k) {
+  static const bool wanted = qEnvironmentVariableIsSet("VEMO_BENCH_WHY");
+  if (!wanted) return;
+  fprintf(stderr, "%s\t%s\t%s\t%zu\toutcome %d\n", kind, verdict_name(k.verdict),
+          c.key.toHex().constData(), stroke, int(k.outcome));
+}
+
 struct Tally {
   int tried = 0, right = 0, named = 0;  // right: judged as it should be; named: with its verdict
   double share(int n) const { return tried ? 100.0 * n / tried : 100; }
@@ -330,9 +351,11 @@ void BM_HeldOutJudgement(benchmark::State& state) {
   practice::MatchSettings settings;
   settings.box = kBox;
   settings.leniency = double(state.range(0)) / 10;
-  Tally right, three, four, turn, back, hook, straight, short70, short85, merged;
+  Tally right, three, four, turn, back, hook, hook_fast, straight, straight_fast, short70, short85,
+      merged;
   for (auto _ : state) {
-    right = three = four = turn = back = hook = straight = short70 = short85 = merged = Tally{};
+    right = three = four = turn = back = hook = hook_fast = straight = straight_fast = short70 =
+        short85 = merged = Tally{};
     std::mt19937 random(29);
     for (const RealCharacter& c : held_out()) {
       const auto& medians = c.practice.medians;
@@ -342,19 +365,28 @@ void BM_HeldOutJudgement(benchmark::State& state) {
         auto check = [&](const practice::Polyline& drawn) {
           return practice::check_stroke(drawn, medians, i, settings);
         };
+        auto accepted_as = [&](const char* kind, const practice::Polyline& drawn) {
+          const practice::StrokeCheck k = check(drawn);
+          const bool ok = k.outcome == practice::StrokeCheck::kAccepted;
+          if (!ok) tell_why(kind, c, i, k);
+          return ok;
+        };
         auto accepted = [&](const practice::Polyline& drawn) {
           return check(drawn).outcome == practice::StrokeCheck::kAccepted;
         };
-        auto refused_as = [&](Tally& t, const practice::Polyline& drawn, practice::Verdict v) {
+        auto refused_as = [&](Tally& t, const practice::Polyline& drawn, practice::Verdict v,
+                              const char* kind) {
           const practice::StrokeCheck k = check(drawn);
+          if (k.outcome == practice::StrokeCheck::kAccepted || k.verdict != v)
+            tell_why(kind, c, i, k);
           t.add(k.outcome != practice::StrokeCheck::kAccepted, k.verdict == v);
         };
         const Hand hand = a_hand(model, random);
         const practice::Polyline way = hand_path(model, hand);
-        right.add(accepted(sampled(way, hand)));
+        right.add(accepted_as("right", sampled(way, hand)));
         if (length >= 0.1 * kBox) {
-          three.add(accepted(fast(way, 3)));
-          four.add(accepted(fast(way, 4)));
+          three.add(accepted_as("fast3", fast(way, 3)));
+          four.add(accepted_as("fast4", fast(way, 4)));
         }
         if (length >= 0.02 * kBox) {
           const practice::Polyline t = turned(model, i % 2 ? 1 : -1);
@@ -364,18 +396,26 @@ void BM_HeldOutJudgement(benchmark::State& state) {
         if (length >= 0.05 * kBox) {
           practice::Polyline r = sampled(way, hand);
           std::reverse(r.begin(), r.end());
-          refused_as(back, r, practice::Verdict::kReversed);
+          refused_as(back, r, practice::Verdict::kReversed, "backwards");
         }
         if (const double base = hook_base(model); base > 0) {
           const practice::Polyline without = first_part(model, base);
           Hand h = a_hand(without, random);
           h.to = std::min(h.to, base);
-          refused_as(hook, sampled(hand_path(without, h), h), practice::Verdict::kHook);
+          refused_as(hook, sampled(hand_path(without, h), h), practice::Verdict::kHook, "hook off");
+          for (int points : {3, 4})
+            refused_as(hook_fast, fast(hand_path(without, h), points), practice::Verdict::kHook,
+                       "hook off fast");
         }
         if (is_bent(model)) {
           const practice::Polyline chord{model.front(), model.back()};
           const Hand h = a_hand(chord, random);
-          refused_as(straight, sampled(hand_path(chord, h), h), practice::Verdict::kTurnMissed);
+          refused_as(straight, sampled(hand_path(chord, h), h), practice::Verdict::kTurnMissed,
+                     "bent straight");
+          // And as fast: what the filling of a fast hand's gaps must not turn into the stroke.
+          for (int points : {3, 4})
+            refused_as(straight_fast, fast(hand_path(chord, h), points),
+                       practice::Verdict::kTurnMissed, "bent straight fast");
         }
         // Stopped at 85 %: only where no turn or hook lies in the last 15 %.
         const practice::StrokeFeatures features = practice::stroke_features(model, kBox);
@@ -390,6 +430,7 @@ void BM_HeldOutJudgement(benchmark::State& state) {
             h.to = share * length;
             const practice::StrokeCheck k = check(sampled(hand_path(model, h), h));
             const bool refused = k.outcome != practice::StrokeCheck::kAccepted;
+            if (refused != (share < 0.8)) tell_why(share < 0.8 ? "at70" : "at85", c, i, k);
             tally->add(share < 0.8 ? refused : !refused,
                        share > 0.8 || k.verdict == practice::Verdict::kTooShort ||
                            k.verdict == practice::Verdict::kHook);
@@ -401,7 +442,7 @@ void BM_HeldOutJudgement(benchmark::State& state) {
           Hand h = a_hand(both, random);
           h.from = std::max(0.0, h.from);
           h.to = std::min(h.to, practice::path_length(both));
-          refused_as(merged, sampled(hand_path(both, h), h), practice::Verdict::kMerged);
+          refused_as(merged, sampled(hand_path(both, h), h), practice::Verdict::kMerged, "merged");
         }
       }
     }
@@ -417,7 +458,9 @@ void BM_HeldOutJudgement(benchmark::State& state) {
   state.counters["hooks"] = hook.tried;
   state.counters["hook_off_refused_%"] = hook.share(hook.right);
   state.counters["hook_off_named_%"] = hook.share(hook.named);
+  state.counters["hook_off_fast_refused_%"] = hook_fast.share(hook_fast.right);
   state.counters["bent"] = straight.tried;
+  state.counters["bent_straight_fast_refused_%"] = straight_fast.share(straight_fast.right);
   state.counters["bent_straight_refused_%"] = straight.share(straight.right);
   state.counters["bent_straight_named_%"] = straight.share(straight.named);
   state.counters["long"] = short70.tried;

@@ -54,7 +54,55 @@ MatchPoint point_at(const Polyline& line, const std::vector<double>& along, doub
           line[k - 1].y + (line[k].y - line[k - 1].y) * t};
 }
 
+// Where p lies nearest the path: its arc position, the point there and the distance.
+struct Projection {
+  double along = 0, distance = 0;
+  MatchPoint at;
+};
+
+Projection project(MatchPoint p, const Polyline& line, const std::vector<double>& along) {
+  Projection best;
+  best.distance = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const MatchPoint a = line[i - 1], b = line[i];
+    const double dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
+    const double t =
+        squared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / squared, 0.0, 1.0) : 0;
+    const MatchPoint q{a.x + dx * t, a.y + dy * t};
+    const double d = distance(p, q);
+    if (d < best.distance) best = {along[i - 1] + t * (along[i] - along[i - 1]), d, q};
+  }
+  if (line.size() == 1) best = {0, distance(p, line.front()), line.front()};
+  return best;
+}
+
 }  // namespace
+
+Polyline fill_sparse_gaps(const Polyline& drawn, const Polyline& model, double gap, double near,
+                          double most_hidden) {
+  if (drawn.size() < 3 || model.size() < 2) return drawn;
+  const std::vector<double> along = arc_positions(model);
+  Polyline out{drawn.front()};
+  for (std::size_t i = 1; i < drawn.size(); ++i) {
+    const MatchPoint p = drawn[i - 1], q = drawn[i];
+    if (distance(p, q) >= gap) {
+      const Projection from = project(p, model, along), to = project(q, model, along);
+      if (from.distance <= near && to.distance <= near && to.along > from.along &&
+          to.along - from.along <= most_hidden) {
+        const MatchPoint off_from{p.x - from.at.x, p.y - from.at.y};
+        const MatchPoint off_to{q.x - to.at.x, q.y - to.at.y};
+        for (std::size_t k = 0; k < model.size(); ++k) {
+          if (along[k] <= from.along || along[k] >= to.along) continue;
+          const double t = (along[k] - from.along) / (to.along - from.along);
+          out.push_back({model[k].x + off_from.x + (off_to.x - off_from.x) * t,
+                         model[k].y + off_from.y + (off_to.y - off_from.y) * t});
+        }
+      }
+    }
+    out.push_back(q);
+  }
+  return out;
+}
 
 double turn_degrees(MatchPoint u, MatchPoint v) {
   const double dot = u.x * v.x + u.y * v.y, cross = u.x * v.y - u.y * v.x;
@@ -123,7 +171,13 @@ StrokeFeatures stroke_features(const Polyline& model, double box) {
     const int ib = std::min(n - 1, b + std::max(1, int(std::lround(after / spacing))));
     bend.in_heading = unit(r[std::size_t(ia)], bend.in);
     bend.out_heading = unit(bend.out, r[std::size_t(ib)]);
+    // The angle between the legs, taken the way the course went round: a hairpin turns by
+    // nearly 180°, and the headings alone cannot tell which way.
+    double went_round = 0;
+    for (int j = std::max(1, ia); j <= std::min(n - 2, ib); ++j) went_round += turn[std::size_t(j)];
     bend.degrees = turn_degrees(bend.in_heading, bend.out_heading);
+    while (bend.degrees - went_round > 180) bend.degrees -= 360;
+    while (went_round - bend.degrees > 180) bend.degrees += 360;
     bend.in_span = before;
     bend.out_span = after;
     bend.in_middle = r[std::size_t((ia + a) / 2)];
@@ -132,10 +186,13 @@ StrokeFeatures stroke_features(const Polyline& model, double box) {
     bends.push_back(bend);
     last_end = end;
   }
-  // A tick where the stroke starts or ends is how the brush went in or left, not a turn.
-  const double tick = 0.03 * box;
+  // A tick where the stroke starts or ends is how the brush went in or left, not a turn: the
+  // flick at the end of 目's 横折 is no hook.
+  const double tick = 0.04 * box;
   while (!bends.empty() && bends.front().begin < min_leg) bends.erase(bends.begin());
-  while (!bends.empty() && f.length - bends.back().end < tick) bends.pop_back();
+  // The end is told by the bend's middle: a short hook's bend reaches almost to its tip.
+  while (!bends.empty() && f.length - (bends.back().begin + bends.back().end) / 2 < tick)
+    bends.pop_back();
   for (std::size_t k = 0; k < bends.size(); ++k) {
     const Bend& bend = bends[k];
     const double leg_before = bend.begin - (k > 0 ? bends[k - 1].end : 0);

@@ -63,6 +63,15 @@ class DrawnPath {
   std::vector<double> along_;
 };
 
+// A fast hand leaves few samples, and the straight piece between two of them cuts every
+// corner the hand went round. Between two samples at least `gap` apart that both lie within
+// `near` of the model's course, in its order and no more than `most_hidden` of it apart,
+// the hand is taken to have followed the course (moved as the two samples are moved from
+// it); elsewhere the path is kept as drawn. A path with fewer than three samples is kept:
+// two points are a line, not a fast stroke.
+Polyline fill_sparse_gaps(const Polyline& drawn, const Polyline& model, double gap, double near,
+                          double most_hidden);
+
 // Signed angle from u to v in degrees, clockwise on the screen positive.
 double turn_degrees(MatchPoint u, MatchPoint v);
 

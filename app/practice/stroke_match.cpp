@@ -45,6 +45,21 @@ bool heading_off(const Polyline& a, const Polyline& b, double model_length,
   return angle_between(model_line, drawn_line) > allowed;
 }
 
+// The Fréchet distance once the drawn stroke is moved back by where it lies on the whole
+// beside the model, by no more than `shift`: a hand that draws a short stroke a little
+// aside keeps its shape, and where it lies is judged by its ends.
+double aligned_frechet(const Polyline& a, const Polyline& b, double shift) {
+  MatchPoint offset{};
+  for (std::size_t i = 0; i < a.size(); ++i)
+    offset.x += a[i].x - b[i].x, offset.y += a[i].y - b[i].y;
+  offset.x /= double(a.size()), offset.y /= double(a.size());
+  const double size = std::hypot(offset.x, offset.y);
+  if (size > shift) offset.x *= shift / size, offset.y *= shift / size;
+  Polyline moved = a;
+  for (MatchPoint& p : moved) p.x -= offset.x, p.y -= offset.y;
+  return discrete_frechet(moved, b);
+}
+
 // The length of a path once smoothed over a few pixels: a hand's path sampled in whole
 // pixels, or shaking, zigzags, and its length would grow with the sampling.
 double smooth_length(const Polyline& line, double box) {
@@ -83,22 +98,43 @@ Verdict length_verdict(const Polyline& drawn, const Polyline& model,
       return Verdict::kHook;
     return Verdict::kTooShort;
   }
-  if (drawn_length > model_length + allowed) return Verdict::kTooLong;
+  const double longer =
+      settings.leniency * std::max(t.longer * model_length, t.longer_floor * box);
+  if (drawn_length > model_length + longer) return Verdict::kTooLong;
   return Verdict::kAccepted;
 }
 
 // A stroke that ends on the model's course, short of its end by no more than the length
-// allows, ends well enough: how long it is was judged already.
-bool ends_on_course(MatchPoint end_point, const Polyline& model, double end, double ends,
-                    double model_length, const MatchSettings& settings) {
+// allows, ends well enough: how long it is was judged already. The shortfall is read along
+// the course, or from the drawn start, so that a hand that drew the whole stroke a little
+// aside or along is not counted short for it.
+bool ends_on_course(const Polyline& drawn, const Polyline& model, double ends, double model_length,
+                    const MatchSettings& settings) {
   const MatchTolerances& t = settings.tolerances;
-  const double allowed =
-      settings.leniency * std::max(t.length * model_length, t.length_floor * settings.box);
-  if (end > std::max(ends, allowed)) return false;
-  double nearest = std::numeric_limits<double>::infinity();
-  for (std::size_t i = 1; i < model.size(); ++i)
-    nearest = std::min(nearest, segment_distance(end_point, model[i - 1], model[i]));
-  return nearest <= ends;
+  const double allowed = std::max(
+      ends, settings.leniency * std::max(t.length * model_length, t.length_floor * settings.box));
+  const MatchPoint end_point = drawn.back();
+  double nearest = std::numeric_limits<double>::infinity(), at = 0, walked = 0;
+  for (std::size_t i = 1; i < model.size(); ++i) {
+    const MatchPoint a = model[i - 1], b = model[i];
+    const double piece = distance(a, b);
+    const double d = segment_distance(end_point, a, b);
+    if (d < nearest) {
+      nearest = d;
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double along =
+          piece > 0
+              ? std::clamp(((end_point.x - a.x) * dx + (end_point.y - a.y) * dy) / (piece * piece),
+                           0.0, 1.0)
+              : 0.0;
+      at = walked + along * piece;
+    }
+    walked += piece;
+  }
+  if (nearest > ends) return false;
+  const MatchPoint from_start{model.back().x + drawn.front().x - model.front().x,
+                              model.back().y + drawn.front().y - model.front().y};
+  return walked - at <= allowed || distance(end_point, from_start) <= allowed;
 }
 
 // Every turn of the model turned by the drawn path. Each turn is looked for where it
@@ -109,7 +145,9 @@ bool turns_kept(const Polyline& drawn, const Polyline& model, const MatchSetting
   StrokeFeatures f = stroke_features(model, settings.box);
   // The bend into a hook is a turn too for a stroke that ends at the hook's tip rather than
   // where the hook leaves it: a 横折钩 drawn as its diagonal.
-  if (f.hook && distance(drawn.back(), f.tip) < distance(drawn.back(), f.hook->in))
+  // A short hook is judged as a hook only: over a few pixels a hand's turn cannot be read.
+  if (f.hook && f.hook_length >= settings.tolerances.hook_as_turn * settings.box &&
+      distance(drawn.back(), f.tip) < distance(drawn.back(), f.hook->in))
     f.turns.push_back(*f.hook);
   if (f.turns.empty()) return true;
   const DrawnPath path(drawn, settings.box);
@@ -125,6 +163,18 @@ bool turns_kept(const Polyline& drawn, const Polyline& model, const MatchSetting
   return true;
 }
 
+// Where the drawn path leaves its stroke for the hook: the point nearest the model's, once
+// moved by how far the hand lies beside the model just before the hook. A short hook is no
+// longer than the drift of a steady hand, and a hook drawn a little aside would otherwise
+// be measured from its own tip.
+std::size_t hook_base(const DrawnPath& path, const StrokeFeatures& f) {
+  const double scale = path.length() / std::max(f.length, 1e-9);
+  const MatchPoint drawn_before = path.at((f.hook->begin - f.hook->in_span / 2) * scale);
+  const MatchPoint aside{drawn_before.x - f.hook->in_middle.x,
+                         drawn_before.y - f.hook->in_middle.y};
+  return path.nearest({f.hook->in.x + aside.x, f.hook->in.y + aside.y}, 0);
+}
+
 // The model's hook drawn: from where it leaves the stroke to the drawn end, a line at least
 // the model's less the allowed share, pointing the model's way.
 Verdict hook_verdict(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
@@ -132,15 +182,19 @@ Verdict hook_verdict(const Polyline& drawn, const Polyline& model, const MatchSe
   const StrokeFeatures f = stroke_features(model, settings.box);
   if (!f.hook) return Verdict::kAccepted;
   const DrawnPath path(drawn, settings.box);
-  const std::size_t base = path.nearest(f.hook->in, 0);
+  const std::size_t base = hook_base(path, f);
   const MatchPoint model_hook{f.tip.x - f.hook->in.x, f.tip.y - f.hook->in.y};
   const MatchPoint drawn_hook{drawn.back().x - path.point(base).x,
                               drawn.back().y - path.point(base).y};
   const double model_reach = std::hypot(model_hook.x, model_hook.y);
   const double drawn_reach = std::hypot(drawn_hook.x, drawn_hook.y);
-  if (drawn_reach < model_reach * (1 - std::min(1.0, t.hook_loss * settings.leniency)) ||
+  // A few pixels of drift turn a short hook a long way: the angle allowed grows as the hook
+  // shortens, as the heading's does.
+  const double slack = t.hook_drift * settings.box * settings.leniency;
+  const double drift = std::atan2(slack, std::max(model_reach, 1e-9)) * 180 / M_PI;
+  if (drawn_reach < model_reach * (1 - std::min(1.0, t.hook_loss * settings.leniency)) - slack ||
       std::abs(turn_degrees(model_hook, drawn_hook)) >
-          std::min(90.0, t.hook_degrees * settings.leniency))
+          std::min(90.0, t.hook_degrees * settings.leniency + drift))
     return Verdict::kHook;
   return Verdict::kAccepted;
 }
@@ -151,7 +205,7 @@ bool hook_turned_away(const Polyline& drawn, const Polyline& model, const MatchS
   const StrokeFeatures f = stroke_features(model, settings.box);
   if (!f.hook) return false;
   const DrawnPath path(drawn, settings.box);
-  const std::size_t base = path.nearest(f.hook->in, 0);
+  const std::size_t base = hook_base(path, f);
   const double reach = 1.5 * f.hook_length + settings.tolerances.floor * settings.box;
   return distance(path.point(base), f.hook->in) <= settings.tolerances.floor * settings.box &&
          distance(drawn.back(), f.hook->in) <= reach &&
@@ -220,17 +274,16 @@ double discrete_frechet(const Polyline& a, const Polyline& b) {
   return std::sqrt(previous.back());
 }
 
-StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
+StrokeMatch match_stroke(const Polyline& samples, const Polyline& model,
                          const MatchSettings& settings, bool course_only) {
   const MatchTolerances& t = settings.tolerances;
   const double box = settings.box;
   const double click = t.click * box;
   StrokeMatch result;
-  if (drawn.empty() || model.empty()) {
+  if (samples.empty() || model.empty()) {
     result.verdict = Verdict::kClick;
     return result;
   }
-  const double drawn_length = path_length(drawn);
   const double model_length = path_length(model);
   auto tolerance = [&](double of_stroke, double of_box) {
     return settings.leniency *
@@ -238,6 +291,12 @@ StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
   };
   const double ends = tolerance(t.ends_of_stroke, t.ends);
   const double shape = tolerance(t.shape_of_stroke, t.shape);
+  // The hand's path, with what a fast hand's sparse samples leave out filled in where they
+  // lie on the course.
+  const Polyline drawn =
+      fill_sparse_gaps(samples, model, std::min(t.sparse_gap * box, model_length / 4),
+                       settings.leniency * t.floor * box, t.most_hidden * model_length);
+  const double drawn_length = path_length(drawn);
   // A click is no stroke, unless the model itself is hardly more than a point.
   if (drawn_length < click && model_length >= 2 * click) {
     result.verdict = Verdict::kClick;
@@ -278,15 +337,15 @@ StrokeMatch match_stroke(const Polyline& drawn, const Polyline& model,
   } else if (Verdict v = course_only ? Verdict::kAccepted : length_verdict(drawn, model, settings);
              v != Verdict::kAccepted) {
     result.verdict = v;
-  } else if (end > ends && !(course_only ? false
-                                         : ends_on_course(drawn.back(), model, end, ends,
-                                                          model_length, settings))) {
+  } else if (end > ends &&
+             !(course_only ? false : ends_on_course(drawn, model, ends, model_length, settings))) {
     // Off the end where the hook goes another way: the hook is what is wrong.
     result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
                                                                               : Verdict::kEndFar;
   } else if (heading_off(a, b, model_length, settings)) {
     result.verdict = Verdict::kShapeFar;
-  } else if (forward_distance() > shape) {
+  } else if (forward_distance() > shape &&
+             aligned_frechet(a, b, settings.leniency * t.floor * box) > shape) {
     result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
                                                                               : Verdict::kShapeFar;
   } else if (!course_only) {
@@ -340,7 +399,10 @@ StrokeCheck check_stroke(const Polyline& drawn, const std::vector<Polyline>& mod
   // Backwards comes before the order: a stroke that follows the expected one reversed is a
   // miss, unless it follows a later stroke more closely still.
   const bool backwards = own.verdict == Verdict::kReversed && own.distance <= later_distance;
-  if (later >= 0 && !backwards && (!own.accepted() || later_distance < own.distance)) {
+  // Where the expected stroke fits too, a later one must fit clearly better: a steady hand's
+  // drift carries a short stroke halfway to its neighbour a few pixels away (聶's 横).
+  const double margin = settings.leniency * settings.tolerances.order_margin * settings.box;
+  if (later >= 0 && !backwards && (!own.accepted() || later_distance < own.distance - margin)) {
     check.outcome = StrokeCheck::kWrongOrder;
     check.matched_stroke = later;
   } else if (own.accepted()) {

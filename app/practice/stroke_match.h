@@ -23,7 +23,7 @@ struct MatchTolerances {
   double ends_of_stroke = 0.3;    // and at most this share of the stroke's length
   double shape = 0.16;            // discrete Fréchet distance of the resampled strokes,
   double shape_of_stroke = 0.35;  // likewise
-  double floor = 0.06;            // share of the box below which neither goes
+  double floor = 0.065;           // share of the box below which neither goes
   double click = 0.02;            // a drawn path shorter than this is a click, not a stroke
   double direction = 0.05;        // the direction is checked on model strokes at least this long
   // The line from start to end may point this many degrees away from the model's, plus the
@@ -32,19 +32,37 @@ struct MatchTolerances {
   double heading_degrees = 40;
   double heading_drift = 0.03;
   double heading_line = 0.04;
-  // A stroke may be shorter or longer than the model by this share of the model's length
-  // (a hand that starts a little late and stops a little early is still the stroke), and
-  // never by less than `length_floor` of the box: a dot cannot be judged to a fifth of its
-  // size.
-  double length = 0.25;
-  double length_floor = 0.05;
+  // A stroke may be shorter than the model by this share of the model's length (a hand
+  // that starts a little late and stops a little early is still the stroke), and never by
+  // less than `length_floor` of the box: a dot cannot be judged to a fifth of its size. A
+  // stroke stopped at 70 % of its length is refused, one stopped at 85 % accepted.
+  double length = 0.245;
+  double length_floor = 0.04;
+  // And longer by this share, no less than `longer_floor` of the box: an unsteady hand's path
+  // grows with its wobble, and running on a little is the lesser fault.
+  double longer = 0.3;
+  double longer_floor = 0.05;
   // A turn of the model (see stroke_features.h) must turn the drawn path by at least the
   // model's angle less this share of it.
   double turn_loss = 0.5;
   // A hook must be there: its line from where it leaves the stroke to its tip at least the
   // model's less this share, and pointing within `hook_degrees` of the model's.
+  // Both ends of a short hook move with a hand's drift: the hook may be this share of the box
+  // shorter, and point further away by the angle such a drift makes over its line.
   double hook_loss = 0.6;
   double hook_degrees = 45;
+  double hook_drift = 0.01;
+  // A hook at least this share of the box long is also a turn, for a stroke drawn to the
+  // hook's tip without it (a 横折钩 as its diagonal).
+  double hook_as_turn = 0.06;
+  // Samples this share of the box apart or more are a fast hand's: between two that lie on
+  // the course, within the floor of it, the hand followed the course, over no more than
+  // `most_hidden` of the model's length.
+  double sparse_gap = 0.05;
+  double most_hidden = 0.67;
+  // A stroke that fits the expected one is taken for a later one only when it lies closer
+  // to that one by this share of the box.
+  double order_margin = 0.03;
 };
 
 struct MatchSettings {
@@ -107,8 +125,8 @@ struct StrokeCheck {
 };
 
 // A stroke that fits the expected one is still taken for a later stroke when it follows
-// that one more closely: strokes lying side by side are told apart by which fits better.
-// The direction comes before the order: the expected stroke drawn backwards is a miss even
+// that one clearly more closely: strokes lying side by side are told apart by which fits
+// better. The direction comes before the order: the expected stroke drawn backwards is a miss even
 // where it also fits a later stroke, unless it follows that one more closely.
 StrokeCheck check_stroke(const Polyline& drawn, const std::vector<Polyline>& models,
                          std::size_t expected, const MatchSettings& settings);

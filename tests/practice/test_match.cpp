@@ -220,9 +220,9 @@ class TestMatch : public QObject {
         << kMouth << 0 << wobble(v, 3) << 1.0 << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
     QTest::newRow("short: 8 px off") << kMouth << 0 << moved(v, 8, 0) << 1.0
                                      << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
-    QTest::newRow("short: 13 px off") << kMouth << 0 << moved(v, 13, 0) << 1.0
+    QTest::newRow("short: 15 px off") << kMouth << 0 << moved(v, 15, 0) << 1.0
                                       << StrokeCheck::kMissed << Verdict::kStartFar << -1;
-    QTest::newRow("short: 13 px off, lenient") << kMouth << 0 << moved(v, 13, 0) << 1.5
+    QTest::newRow("short: 15 px off, lenient") << kMouth << 0 << moved(v, 15, 0) << 1.5
                                                << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
     QTest::newRow("short: turned 90°") << kMouth << 0 << turned(wobble(v, 3)) << 1.0
                                        << StrokeCheck::kMissed << Verdict::kStartFar << -1;

@@ -96,8 +96,16 @@ class TestTargets : public QObject {
       row(c, s, "hook the other way", 1.0, true, Verdict::kHook);
     }
     // Turns: 横折 of 口, 马's first stroke, 兔's 横折.
-    for (auto [c, s] : {std::pair{"口", 1}, {"马", 0}, {"兔", 3}})
+    // A fast hand leaves three samples round the turn: the turn is taken as drawn, but not
+    // for a straight line sampled as sparsely. (兔's is left out of the second: its leg after
+    // the turn is so short that the line's middle sample lies within a steady hand's drift
+    // of the course, where three samples cannot tell the two apart.)
+    for (auto [c, s] : {std::pair{"口", 1}, {"马", 0}, {"兔", 3}}) {
       row(c, s, "straight", 1.0, true, Verdict::kTurnMissed);
+      row(c, s, "fast in three samples", 1.0, false, Verdict::kAccepted);
+    }
+    for (auto [c, s] : {std::pair{"口", 1}, {"马", 0}})
+      row(c, s, "straight in three samples", 1.0, true, Verdict::kTurnMissed);
     // Lengths: 十's 横 and 竖.
     for (int s : {0, 1}) {
       row("十", s, "70 %", 1.0, true, Verdict::kTooShort);
@@ -151,6 +159,11 @@ class TestTargets : public QObject {
       }
     } else if (wrong == u"straight") {
       drawn = {model.front(), model.back()};
+    } else if (wrong == u"straight in three samples") {
+      const MatchPoint a = model.front(), b = model.back();
+      drawn = {a, {(a.x + b.x) / 2, (a.y + b.y) / 2}, b};
+    } else if (wrong == u"fast in three samples") {
+      drawn = {model.front(), first_part(model, 0.4).back(), model.back()};
     } else {
       const double share = wrong.left(wrong.indexOf(' ')).toDouble() / 100;
       if (share <= 1) {
@@ -164,10 +177,14 @@ class TestTargets : public QObject {
           drawn.push_back({b.x + (b.x - a.x) / d * k, b.y + (b.y - a.y) / d * k});
       }
     }
-    const StrokeCheck check =
-        check_stroke(drifted(drawn, 1.0), medians, std::size_t(stroke), settings);
-    QCOMPARE(check.outcome != StrokeCheck::kAccepted, refused);
+    // Three samples stay three (the drift would resample them), moved a little aside.
+    if (wrong.contains(u"three samples"))
+      for (MatchPoint& p : drawn) p.x += 5, p.y -= 4;
+    else
+      drawn = drifted(drawn, 1.0);
+    const StrokeCheck check = check_stroke(drawn, medians, std::size_t(stroke), settings);
     QCOMPARE(check.verdict, verdict);
+    QCOMPARE(check.outcome != StrokeCheck::kAccepted, refused);
   }
 
   void careful_drawing_is_never_refused() {

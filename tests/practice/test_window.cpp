@@ -556,8 +556,8 @@ class TestPracticePad : public QObject {
     w->review_entry->trigger();
     QCOMPARE(w->current_zi_unicode, QStringLiteral("木"));
     // The damaged third line is named, with the log's path.
-    QCOMPARE(dialogs.shown, QStringList{w->get_lang_text("0773").arg(
-                                home.user_data("practice.log"), QStringLiteral("3"))});
+    QCOMPARE(dialogs.shown, QStringList{w->get_lang_text("0773").arg(home.user_data("practice.log"),
+                                                                     QStringLiteral("3"))});
     // What went wrong most often, where the log says: 木's hooks; 十's line is older.
     const QString most_often = w->get_lang_text("0789").arg(w->get_lang_text("0783"));
     QVERIFY2(w->pad_player->toolTip().endsWith(most_often), qPrintable(w->pad_player->toolTip()));
