@@ -286,6 +286,9 @@ class TForm1 : public QMainWindow, public PlayerHost {
   QString practice_settings_path() const { return conf_dir + QStringLiteral("practice.cfg"); }
 
   bool practice_on = false;
+  // An attempt ended and its character plays: practice goes on with the next character
+  // that arrives (the menu entry stays ticked).
+  bool practice_goes_on = false;
   double practice_leniency = 1.0;
   QPointer<practice::PracticePad> practice_pad;
   int strokes_stepped = -1;  // strokes shown while stepping; -1: not stepping

@@ -133,12 +133,13 @@ void TForm1::choose_leniency(double leniency) {
 // --- Practice ---
 
 void TForm1::practice_click() {
-  set_practice(!practice_on);
+  set_practice(!practice_on && !practice_goes_on);
 }
 
 void TForm1::set_practice(bool on) {
   delete practice_pad.data();
   practice_on = false;
+  practice_goes_on = false;
   if (on && pad_player) {
     strokes_stepped = -1;
     practice::MatchSettings settings;
@@ -160,7 +161,7 @@ void TForm1::set_practice(bool on) {
 
 void TForm1::practice_new_character() {
   strokes_stepped = -1;
-  if (practice_on) set_practice(true);
+  if (practice_on || practice_goes_on) set_practice(true);
 }
 
 void TForm1::practice_redraw() {
@@ -186,6 +187,9 @@ void TForm1::practice_finished(const practice::AttemptSummary& summary) {
 
 void TForm1::practice_play() {
   set_practice(false);
+  // The learner goes on practising: the next character starts a new attempt.
+  practice_goes_on = true;
+  if (practice_entry) practice_entry->setChecked(true);
   if (!pad_player) return;
   // Once in two colours, whatever the switch says; the switch itself stays as it was.
   const bool saved = two_colour_switch;

@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "practice/practice_pad.h"
 #include "shell/mainwindow.h"
 #include "window_home.h"
 
@@ -465,6 +466,31 @@ class PadTest : public QObject {
     send_mouse(field, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     send_mouse(field, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(field->selectedText(), QStringLiteral("ab"));
+  }
+
+  // An attempt that ends plays its character in two colours; practice goes on with the next
+  // character that arrives, until the learner turns it off.
+  void practice_goes_on_with_the_next_character() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    w->show_text(QStringLiteral("口"));
+    w->practice_click();
+    QVERIFY(w->practice_on);
+    w->practice_play();  // what the end of an attempt asks for
+    QVERIFY(!w->practice_on);
+    QVERIFY(w->practice_entry->isChecked());
+    w->show_text(QStringLiteral("日"));
+    QVERIFY(w->practice_on);
+    QVERIFY(w->practice_pad);
+    QCOMPARE(w->practice_pad->session().character().medians.size(), std::size_t(4));
+
+    // Turned off between two characters, it stays off.
+    w->practice_play();
+    w->practice_click();
+    QVERIFY(!w->practice_entry->isChecked());
+    w->show_text(QStringLiteral("月"));
+    QVERIFY(!w->practice_on);
   }
 
   // Dragging the panel by its face keeps it inside the client area and under the player;
