@@ -2,8 +2,9 @@
 # Screenshots of the real program for the user manual, in each of its languages: the pad
 # showing 永 (pad), the pop-up menu with its stepping submenu open (popup), the Find by
 # Drawing window beside the pad with 十 written in it (find), the Worksheet Settings dialog
-# with its preview (worksheet), and practice with the first strokes of 三 written with the
-# mouse (practice). Each is written as
+# with its preview (worksheet), practice with the first strokes of 三 written with the
+# mouse (practice), and its last stroke written the wrong way twice (practice-hint). Each is
+# written as
 # <out>/manual-<language>-<shot>.png.
 #   screenshots.sh <vemo_proj> <out folder>
 # The program runs on a virtual X server of its own, in a throw-away home; 永 and 三 come
@@ -94,7 +95,7 @@ drag() {
     sleep 0.02
   done
   xdotool mouseup 1
-  sleep 0.8
+  sleep "${SETTLE:-0.8}"
 }
 
 # Drags the mouse across the pad from (x1, y1) to (x2, y2) in the character's box
@@ -152,5 +153,10 @@ for language in en zh-Hant zh-Hans; do
   draw 33 26 68 26
   draw 34 47 66 47
   shoot practice
+  # The last 横 drawn the other way round, twice: the caption says why, and after the second
+  # miss the pad shows the stroke's model.
+  draw 75 74 25 74
+  SETTLE=0.15 draw 75 74 25 74
+  shoot practice-hint
   stop
 done
