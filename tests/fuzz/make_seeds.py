@@ -113,7 +113,7 @@ def kai(program):
     """Three glyphs of the real files with a dictionary of their own."""
     dictionary = read(os.path.join(program, "hk_dict.dat"))
     archive_path = os.path.join(program, "hk_kai.dat")
-    wanted = {"永".encode("big5"), "字".encode("big5")}
+    wanted = {"永".encode(), "字".encode()}
     picked = [dictionary[0:44]]
     for i in range(0, len(dictionary), 44):
         rec = dictionary[i:i + 44]
