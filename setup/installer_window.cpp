@@ -1,4 +1,5 @@
 #include "setup/installer_window.h"
+#include "platform/folders.h"
 
 #include "setup/install_records.h"
 #include "setup/package_index.h"
@@ -29,25 +30,21 @@ namespace {
 constexpr int kStripHeight = 30;
 constexpr int kProgressUnit = 128;  // the progress bar counts the package in 128-byte units
 
-QString with_slash(const QString& folder) {
-  return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 }  // namespace
 
 InstallerEnvironment system_environment(platform::Dialogs* dialogs) {
   InstallerEnvironment env;
   const bool root = geteuid() == 0;
-  env.installer_dir = with_slash(QCoreApplication::applicationDirPath());
+  env.installer_dir = platform::with_slash(QCoreApplication::applicationDirPath());
   env.settings_file = InstallRecords::default_file(env.profile, root);
   // The XDG desktop folder (user-dirs.dirs), used only when it exists.
   env.shortcuts.desktop_dir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   env.shortcuts.applications_dir =
       root ? QStringLiteral("/usr/local/share/applications")
            : QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-  env.default_destination =
-      root ? QStringLiteral("/opt/")
-           : with_slash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  env.default_destination = root ? QStringLiteral("/opt/")
+                                 : platform::with_slash(QStandardPaths::writableLocation(
+                                       QStandardPaths::GenericDataLocation));
   env.dialogs = dialogs;
   return env;
 }
@@ -294,8 +291,8 @@ void TForm1::Button6Click() {
   if (!env.dialogs->question(get_lang_text(QStringLiteral("014")), windowTitle())) return;
 
   // Only a folder that this profile installs into is taken from the records.
-  const QString folder =
-      with_slash(extract_keyvalue(env.profile.settings_key, kInstallationPathValue).trimmed());
+  const QString folder = platform::with_slash(
+      extract_keyvalue(env.profile.settings_key, kInstallationPathValue).trimmed());
   const bool ours = QDir::isAbsolutePath(folder) && folder.endsWith(env.profile.install_subfolder);
   if (ours && QFileInfo::exists(folder + kUninstallList)) {
     const RemovalResult removal = remove_listed_files(folder, env.profile.install_subfolder);

@@ -1,4 +1,5 @@
 #include "setup/package_index.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +28,6 @@ TargetPath refused(const IndexRecord& record, const QString& why) {
   TargetPath target;
   target.error = QStringLiteral("錯誤: %1 is not installed: %2.").arg(record.shown_name(), why);
   return target;
-}
-
-QString with_slash(const QString& folder) {
-  return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 }  // namespace
@@ -125,7 +122,7 @@ TargetPath target_path(const QString& install_folder, const IndexRecord& record)
     return refused(record, QStringLiteral("it has no file name"));
   if (name.contains(u'/')) return refused(record, QStringLiteral("its file name holds a folder"));
 
-  const QString base = with_slash(install_folder);
+  const QString base = platform::with_slash(install_folder);
   TargetPath target;
   target.folder = parts.isEmpty() ? base : base + parts.join(u'/') + u'/';
   target.path = target.folder + name;
@@ -141,7 +138,7 @@ TargetPath target_path(const QString& install_folder, const IndexRecord& record)
 
 bool lies_inside(const QString& folder, const QString& path) {
   const QString inner = QDir::cleanPath(path);
-  const QString outer = with_slash(QDir::cleanPath(folder));
+  const QString outer = platform::with_slash(QDir::cleanPath(folder));
   return inner.size() > outer.size() && inner.startsWith(outer);
 }
 
@@ -151,7 +148,7 @@ bool lies_inside_on_disk(const QString& folder, const QString& path) {
   if (outer.isEmpty() || parent.isEmpty()) return false;
   const QString name = QFileInfo(path).fileName();
   if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return false;
-  return parent == outer || parent.startsWith(with_slash(outer));
+  return parent == outer || parent.startsWith(platform::with_slash(outer));
 }
 
 }  // namespace installer

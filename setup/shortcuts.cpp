@@ -1,4 +1,5 @@
 #include "setup/shortcuts.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,12 +47,8 @@ QString exec_argument(const QString& argument) {
   return escaped_value(u'"' + quoted + u'"');
 }
 
-QString with_slash(const QString& folder) {
-  return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 QString menu_folder(const ShortcutPlaces& places, const ProductProfile& profile) {
-  return with_slash(places.applications_dir) + profile.menu_subfolder;
+  return platform::with_slash(places.applications_dir) + profile.menu_subfolder;
 }
 
 }  // namespace
@@ -68,7 +65,7 @@ QString shortcut_file_name(const QString& name, const ProductProfile& profile) {
 QStringList shortcut_paths(const ShortcutPlaces& places, const ProductProfile& profile,
                            const QString& name) {
   const QString file = shortcut_file_name(name, profile);
-  return {with_slash(places.desktop_dir) + file, menu_folder(places, profile) + file};
+  return {platform::with_slash(places.desktop_dir) + file, menu_folder(places, profile) + file};
 }
 
 QByteArray desktop_entry(const QString& name, const QString& program, const QString& working_folder,

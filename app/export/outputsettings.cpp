@@ -1,4 +1,5 @@
 #include "export/outputsettings.h"
+#include "platform/folders.h"
 
 #include "platform/canvas.h"
 #include "platform/codepage.h"
@@ -30,11 +31,6 @@ constexpr int kMinPicsPerRow = 1;
 constexpr int kMaxPicsPerRow = 15;
 constexpr int kFontNameCapacity = 40;  // bytes of the record's font name
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-QString with_slash(const QString& folder) {
-  if (folder.isEmpty() || folder.endsWith(u'/')) return folder;
-  return folder + u'/';
-}
 
 // The colour picture of a swatch: the colour on the rectangle (1, 1)..(width - 3,
 // height - 3) of a white picture, framed on the same rectangle in a colour one unit away
@@ -565,7 +561,7 @@ void TForm8::arrange_controls() {
 
 void TForm8::init_dialog_value(const QString& folder_of_settings, const ConfigRec& config,
                                const QString& folder) {
-  conf_dir = with_slash(folder_of_settings);
+  conf_dir = platform::with_slash(folder_of_settings);
   config_rec = config;
   output_dir = folder;
   Edit2->setText(output_dir);
@@ -723,7 +719,7 @@ void TForm8::Button3Click() {
 bool TForm8::Button1Click() {
   output_dir = Edit2->text().trimmed();
   if (!output_dir.isEmpty()) {
-    output_dir = with_slash(output_dir);
+    output_dir = platform::with_slash(output_dir);
     // Without a configuration folder the file would land in the current directory.
     const QString error = conf_dir.isEmpty()
                               ? QStringLiteral("there is no folder for the settings")

@@ -20,4 +20,15 @@ QString desktop_folder() {
   return special_folder(QStandardPaths::DesktopLocation);
 }
 
+QString with_slash(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith(u'/')) return folder;
+  return folder + u'/';
+}
+
+QString without_slash(const QString& folder) {
+  QString path = folder;
+  while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+  return path;
+}
+
 }  // namespace platform

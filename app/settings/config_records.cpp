@@ -151,10 +151,6 @@ QString fallback_folder(const QString& desktop_folder, const QString& documents_
   return documents_folder;
 }
 
-QString with_slash(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 }  // namespace
 
 // --- prefer.cfg ---
@@ -441,7 +437,7 @@ QString read_or_create_sys_cfg(const QString& path, const QString& default_folde
   QString line = QString::fromUtf8(bytes.left(end)).trimmed();  // drops a CR as well
 
   if (line.isEmpty() || line.compare(QLatin1String("personal"), Qt::CaseInsensitive) == 0)
-    return with_slash(documents_folder);
+    return platform::with_slash(documents_folder);
   // A name with a NUL byte names no folder (the file system is not asked: Qt warns on it).
   if (line.contains(QChar(0))) return fallback;
   if (!relative_to.isEmpty() && QDir::isRelativePath(line))

@@ -2,6 +2,7 @@
 // language, encoding and stroke database chosen, and the first character. Also the window's
 // placement, the saving of the records and the question on closing.
 
+#include "platform/folders.h"
 #include "platform/session_platform.h"
 #include "shell/mainwindow.h"
 #include "shell/text_list.h"
@@ -24,16 +25,6 @@ constexpr uint32_t kWindowColour = 0x808000;  // teal, 0x00BBGGRR
 
 QColor windows_colour(uint32_t colour) {
   return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-QString with_slash(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-QString without_slash(const QString& folder) {
-  QString path = folder;
-  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
-  return path;
 }
 
 }  // namespace
@@ -68,7 +59,7 @@ QString TForm1::cannot_write_text(const QString& error) const {
 }
 
 void TForm1::init_program_dir() {
-  program_dir = with_slash(env_.program_dir);
+  program_dir = platform::with_slash(env_.program_dir);
 }
 
 void TForm1::FormCreate() {
@@ -104,13 +95,13 @@ void TForm1::FormCreate() {
     end_requested = true;
     return;
   }
-  user_data_dir = with_slash(env_.documents_dir) + QStringLiteral("scv user data/");
+  user_data_dir = platform::with_slash(env_.documents_dir) + QStringLiteral("scv user data/");
   conf_dir = user_data_dir + QStringLiteral("conf/");
   tmp_dir = user_data_dir + QStringLiteral("tmp/");
   udefined_dir = user_data_dir + QStringLiteral("udefined/");
   QStringList not_created;
   for (const QString& folder : {conf_dir, tmp_dir, udefined_dir}) {
-    if (!QDir().mkpath(folder)) not_created << without_slash(folder);
+    if (!QDir().mkpath(folder)) not_created << platform::without_slash(folder);
   }
   if (!not_created.isEmpty())
     report_at_startup([this, not_created] {
@@ -171,14 +162,14 @@ void TForm1::FormCreate() {
   use_custom_zi = true;
   strokes_modified = false;
   show_recent = true;
-  work_dir = without_slash(program_dir);
+  work_dir = platform::without_slash(program_dir);
 
   // 13. The stroke index must open; without it the window cannot show anything.
   {
     QFile index(program_dir + stroke_idx_name);
     if (!index.open(QIODevice::ReadOnly)) {
       show_startup_notices();  // no language is loaded: in English
-      dialogs().error(QStringLiteral("form create    ") + without_slash(program_dir) +
+      dialogs().error(QStringLiteral("form create    ") + platform::without_slash(program_dir) +
                       QStringLiteral("  indict: ") + index.errorString());
       startup_failed = true;
       end_requested = true;
@@ -264,7 +255,7 @@ void TForm1::FormCreate() {
   read_reading_settings();
 
   // 21 - 26.
-  work_dir = without_slash(program_dir);
+  work_dir = platform::without_slash(program_dir);
   if (!QFileInfo(udefined_dir).isDir()) QDir().mkpath(udefined_dir);  // reported in step 4
   two_colour_switch = true;
   grey_base_switch = true;
@@ -416,7 +407,8 @@ bool TForm1::updatecfg(const QString& new_output_dir, const ConfigRec& new_confi
   config_rec = new_config;
   if (pad_player) {
     pad_player->highlight_colour = config_rec.second_colour;
-    pad_player->output_folder = output_dir.isEmpty() ? output_dir : with_slash(output_dir);
+    pad_player->output_folder =
+        output_dir.isEmpty() ? output_dir : platform::with_slash(output_dir);
   }
   const QString error =
       write_record_file(conf_dir + QStringLiteral("config.dat"), config_rec.encode());
