@@ -1,4 +1,5 @@
 #include "chardata/character_store.h"
+#include "chardata/entry_names.h"
 
 #include "chardata/file_io.h"
 
@@ -251,8 +252,8 @@ CharacterStore::CharacterStore(const QString& program_dir, const QString& databa
     : program_dir_(program_dir), database_name_(database_name) {
   const QDir folder(program_dir);
   const QString archive = folder.filePath(database_name);
-  const QString index = folder.filePath(base_name(database_name) + QStringLiteral("-idx.dat"));
-  const QString all_keys = folder.filePath(QStringLiteral("strokes-idx.dat"));
+  const QString index = folder.filePath(index_name_of(database_name));
+  const QString all_keys = folder.filePath(index_name_of(QStringLiteral("strokes.cdf")));
   all_keys_ = std::make_unique<StoreIndex>(all_keys);
   if (index != all_keys) index_ = std::make_unique<StoreIndex>(index);
   archive_ = std::make_unique<StoreArchive>(archive);

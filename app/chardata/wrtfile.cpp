@@ -1,4 +1,5 @@
 #include "chardata/wrtfile.h"
+#include "chardata/entry_names.h"
 
 #include "chardata/file_io.h"
 #include "chardata/kaiglyph.h"
@@ -496,12 +497,6 @@ void apply_settings_file(PlayerCharacter& player, const QString& def_path,
 
 namespace {
 
-// The outline file beside a writing file: the same name with ".otl".
-QString outline_path_of(const QString& wrt_path) {
-  const QFileInfo info(wrt_path);
-  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".otl"));
-}
-
 // Reads the outline file at path, where there is one, and gives the points' runs its
 // outlines. The reason when it is damaged or does not fit; the points keep none then.
 QString attach_outline_file(const QString& path, TObjList& points, double scale,
@@ -544,7 +539,7 @@ LoadResult load_writing_file(PlayerCharacter& player, const QString& path,
       // Only a writing file read whole gets outlines: a partial one no longer fits them.
       if (read.ok()) {
         result.outline_error =
-            attach_outline_file(outline_path_of(path), scaled, player.zoom, player.outlines);
+            attach_outline_file(outline_path_beside(path), scaled, player.zoom, player.outlines);
         copy_outline_ids(scaled, player.raw_points);
       }
       add_stroke(player.stroke_list, scaled);
@@ -583,7 +578,6 @@ namespace {
 QString hex_name(char32_t code_point) {
   return QStringLiteral("%1").arg(uint(code_point), 4, 16, QLatin1Char('0')).toUpper();
 }
-constexpr char16_t kZhe = 0x7740;  // 着, shown as the database entry "001"
 }  // namespace
 
 QString custom_character_name(const QString& character) {
@@ -592,7 +586,7 @@ QString custom_character_name(const QString& character) {
   // code unit they would all be "0030". 着 is the entry 001 and keeps its own code unit;
   // "002" and "003" are named as the entries, which no four-digit name can be.
   if (character == QLatin1String("001")) return hex_name(kZhe);
-  if (character == QLatin1String("002") || character == QLatin1String("003")) return character;
+  if (is_numbered_entry(character)) return character;
   // A character beyond the BMP is named by its code point (five or six digits), never by
   // a lone surrogate that other characters share.
   return hex_name(character.toUcs4().value(0));

@@ -1,4 +1,5 @@
 #include "recognition/database_characters.h"
+#include "chardata/entry_names.h"
 
 #include "chardata/character_store.h"
 #include "chardata/playback_expansion.h"
@@ -31,7 +32,10 @@ QString character_of_key(const QByteArray& key_simp, const QByteArray& key_trad)
        {std::pair{key_simp, int(platform::kGbk)}, std::pair{key_trad, int(platform::kBig5)}}) {
     const QByteArray stem = key_stem(key);
     if (stem.isEmpty()) continue;
-    if (all_digits(stem)) return stem == "001" ? QStringLiteral("着") : QString();
+    if (all_digits(stem)) {
+      const QString form = QString::fromLatin1(stem);
+      return is_numbered_entry(form) ? character_of_form(form) : QString();
+    }
     const QString text = platform::from_code_page(code_page, stem);
     if (text.isEmpty() || text.contains(QChar(0xFFFD))) continue;
     return text;

@@ -2,6 +2,7 @@
 // characters, flash markers, stay-on-top, the about box, web pages, the configuration
 // program and exit.
 
+#include "chardata/entry_names.h"
 #include "shell/mainwindow.h"
 #include "shell/pad_background.h"
 
@@ -108,7 +109,7 @@ void TForm1::N42Click() {
 }
 
 void TForm1::switch_stroke_database(const QString& database) {
-  const QString index = base_name(database) + QStringLiteral("-idx.dat");
+  const QString index = index_name_of(database);
   const QDir folder(program_dir);
   const bool traditional = database == QLatin1String(kTraditionalDatabase);
   if (traditional && (!QFileInfo::exists(folder.filePath(database)) ||

@@ -1,4 +1,5 @@
 #include "shell/intake.h"
+#include "chardata/entry_names.h"
 
 #include "platform/codepage.h"
 
@@ -31,23 +32,15 @@ QString unicode_trim(const QString& text) {
   return text.mid(begin, end - begin);
 }
 
-bool is_special_entry(const QString& text) {
-  return text == QLatin1String("001") || text == QLatin1String("002") ||
-         text == QLatin1String("003");
-}
-
-constexpr char16_t kZhe = 0x7740;  // 着: kept in the database as "001"
-
 }  // namespace
 
 QString first_character(const QString& text) {
   const QString trimmed = unicode_trim(text);
-  if (is_special_entry(trimmed)) return trimmed;
+  if (is_numbered_entry(trimmed)) return trimmed;
   // Code points, not UTF-16 units: a character beyond the BMP is taken whole.
   for (const char32_t c : trimmed.toUcs4()) {
     if (c < 0x10000 && is_blank_unit(QChar(char16_t(c)))) continue;
-    if (c == kZhe) return QStringLiteral("001");
-    return QString::fromUcs4(&c, 1);
+    return database_form_of(c);
   }
   return QString();
 }
@@ -72,7 +65,7 @@ QStringList distinct_chinese_characters(const QString& text) {
 
 QByteArray database_form(const QString& c, int encoding_mode, int system_code_page) {
   // The special entries are stored under their ASCII names whatever the code page.
-  if (is_special_entry(c)) return c.toLatin1();
+  if (is_numbered_entry(c)) return c.toLatin1();
   switch (encoding_mode) {
     case 1:
       return platform::to_code_page(platform::kBig5, c);
@@ -88,7 +81,7 @@ QByteArray database_form(const QString& c, int encoding_mode, int system_code_pa
 }
 
 bool is_real_key_form(const QString& c, const QByteArray& bytes, int encoding_mode) {
-  if (is_special_entry(c)) return bytes == c.toLatin1();
+  if (is_numbered_entry(c)) return bytes == c.toLatin1();
   return !bytes.isEmpty() && platform::from_code_page(key_code_page(encoding_mode), bytes) == c;
 }
 

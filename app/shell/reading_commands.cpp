@@ -2,6 +2,7 @@
 // the tooltip, the View choice of pinyin, zhuyin, jyutping or none (kept in reading.cfg),
 // and the pop-up entries that show the character's traditional or simplified form.
 
+#include "chardata/entry_names.h"
 #include "shell/mainwindow.h"
 
 #include "chardata/strokedb.h"
@@ -95,10 +96,7 @@ void TForm1::choose_reading(ReadingKind kind) {
 }
 
 QString TForm1::shown_character() const {
-  if (current_zi_unicode == QLatin1String("001")) return QStringLiteral("着");
-  if (current_zi_unicode == QLatin1String("002") || current_zi_unicode == QLatin1String("003"))
-    return {};
-  return current_zi_unicode;
+  return character_of_form(current_zi_unicode);
 }
 
 int TForm1::reading_line_height() const {

@@ -1,4 +1,5 @@
 #include "shell/sheet_characters.h"
+#include "chardata/entry_names.h"
 
 #include "chardata/playback_expansion.h"
 #include "chardata/stroke_outline.h"
@@ -41,18 +42,15 @@ CharacterStrokes load_character_strokes(const QString& c, const CharacterSource&
     const QString custom =
         QDir(source.custom_dir).filePath(custom_character_name(c) + QStringLiteral(".wrt"));
     if (QFileInfo::exists(custom)) {
-      const QFileInfo info(custom);
-      const QString outline_path =
-          info.dir().filePath(info.completeBaseName() + QStringLiteral(".otl"));
+      const QString outline_path = outline_path_beside(custom);
       QString outline_error;
       const std::optional<QByteArray> outline_text =
           read_outline_file(outline_path, &outline_error);
       const std::optional<OutlineFileRead> outlines =
           outline_text ? std::optional(parse_outline_file(*outline_text, outline_path))
                        : std::nullopt;
-      CharacterStrokes result =
-          from_points(read_wrt_list(custom), outlines ? &*outlines : nullptr, outline_path,
-                      OutlineOrigin::kUserFile);
+      CharacterStrokes result = from_points(read_wrt_list(custom), outlines ? &*outlines : nullptr,
+                                            outline_path, OutlineOrigin::kUserFile);
       result.error = first_of(result.error, outline_error);
       return result;
     }

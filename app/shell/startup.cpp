@@ -2,6 +2,7 @@
 // language, encoding and stroke database chosen, and the first character. Also the window's
 // placement, the saving of the records and the question on closing.
 
+#include "chardata/entry_names.h"
 #include "platform/folders.h"
 #include "platform/session_platform.h"
 #include "shell/mainwindow.h"
@@ -330,7 +331,7 @@ void TForm1::FormCreate() {
   const QString stroke_db = prefer_rec.stroke_db().trimmed();
   if (stroke_db == QLatin1String("tstrokes.cdf") || stroke_db == QLatin1String("strokes.cdf")) {
     stroke_db_name = stroke_db;
-    stroke_idx_name = stroke_db.section(QLatin1Char('.'), 0, 0) + QStringLiteral("-idx.dat");
+    stroke_idx_name = index_name_of(stroke_db);
     N41->setChecked(stroke_db == QLatin1String("tstrokes.cdf"));
     N42->setChecked(stroke_db == QLatin1String("strokes.cdf"));
   }

@@ -158,8 +158,9 @@ class TestPracticePad : public QObject {
     const QByteArray log = read_file(home.user_data("practice.log"));
     QCOMPARE(log.count("\r\n"), 1);
     QVERIFY(log.contains("\t\xE5\xA5\xBD\t6\t0\t0\r\n"));
+    // The entry stays ticked: practice goes on with the next character.
     QTRY_VERIFY(!w->practice_on);
-    QVERIFY(!w->practice_entry->isChecked());
+    QVERIFY(w->practice_entry->isChecked());
     QVERIFY(player->playing);
     QVERIFY(player->two_colour_mode);
     QVERIFY(!w->two_colour_switch);
