@@ -4,8 +4,8 @@
 #include "chardata/playback_expansion.h"
 #include "export/picture_ops.h"
 #include "platform/canvas.h"
-#include "player/animationplayer.h"
 #include "player/pixel_ops.h"
+#include "player/resample.h"
 
 #include <gif_lib.h>
 
@@ -539,7 +539,7 @@ std::vector<FrameRecord> prepare_gif_frames(const std::vector<FrameRecord>& fram
       const QSize size(std::max(1, round_half_even(scale * recorded.width())),
                        std::max(1, round_half_even(scale * recorded.height())));
       frame.picture = QImage(size, QImage::Format_RGB32);
-      TAnimationPlayer::resample_into(recorded, frame.picture);
+      resample_picture(recorded, frame.picture);
       if (i > n / 2 || n < 2) draw_gif_notice(frame.picture, QString::fromUtf8(gif_brand_text));
     } else {
       frame.picture = recorded.format() == QImage::Format_RGB32

@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "player/animationplayer.h"
+#include "player/resample.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -189,7 +190,7 @@ void merge_bmp(QImage& destination, const QImage& source, QPoint at) {
 }
 
 void resize_picture(const QImage& source, QImage& destination) {
-  TAnimationPlayer::resample_into(source, destination);
+  resample_picture(source, destination);
 }
 
 QByteArray encode_jpeg(const QImage& picture, int quality, QString* error) {

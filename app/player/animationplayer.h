@@ -253,8 +253,6 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
 
   // --- Frame capture ---
   void free_frames();
-  // Resamples source to target's size with the Mitchell filter (B = C = 1/3).
-  static void resample_into(const QImage& source, QImage& target);
 
   PlayerHost& host() { return host_; }
 

@@ -4,6 +4,7 @@
 #include "chardata/playback_expansion.h"
 #include "player/animationplayer.h"
 #include "player/pixel_ops.h"
+#include "player/resample.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -199,7 +200,7 @@ QImage TAnimationPlayer::device_background(const DeviceView& view) const {
     const QSize size(int(std::lround(glyph_picture.width() * s)),
                      int(std::lround(glyph_picture.height() * s)));
     QImage glyph(size, QImage::Format_RGB32);
-    resample_into(glyph_picture, glyph);
+    resample_picture(glyph_picture, glyph);
     const QSize box(int(std::lround(box_width * s)), int(std::lround(box_height * s)));
     const int left = size.width() < box.width() ? (box.width() - size.width()) / 2 : 0;
     const int top = size.height() < box.height() ? (box.height() - size.height()) / 2 : 0;

@@ -2,6 +2,7 @@
 #include "full_disk.h"
 #include "platform/outline_ink.h"
 #include "player/animationplayer.h"
+#include "player/resample.h"
 #include "test_files.h"
 
 #include <gif_lib.h>
@@ -174,7 +175,7 @@ std::vector<FrameRecord> writing_frames(QSize size, const QList<int>& delays, bo
 
 QImage resampled(const QImage& picture, QSize size) {
   QImage target(size, QImage::Format_RGB32);
-  TAnimationPlayer::resample_into(picture, target);
+  resample_picture(picture, target);
   return target;
 }
 
@@ -339,7 +340,7 @@ class GifExportTest : public QObject {
       p.pen_width = 4;
       return p;
     };
-    player.raw_points = {point(40, 50), point(160, 50), TStrokePoint::stroke_end(kPlain),
+    player.raw_points = {point(40, 50),  point(160, 50),  TStrokePoint::stroke_end(kPlain),
                          point(100, 30), point(100, 170), TStrokePoint::stroke_end(kPlain),
                          point(50, 120), point(150, 140), TStrokePoint::stroke_end(kPlain)};
     player.stroke_list = split_into_strokes(player.raw_points);

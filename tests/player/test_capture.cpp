@@ -2,6 +2,7 @@
 // and the Mitchell resampling the GIF export shrinks frames with.
 
 #include "player/animationplayer.h"
+#include "player/resample.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -278,7 +279,7 @@ void TestCapture::resample_keeps_a_uniform_colour() {
   // Alpha 0x40 only matters to the ARGB32 row; the other formats have none.
   const QImage source = filled(source_size, qRgba(0x33, 0x66, 0xCC, 0x40), format);
   QImage target = filled(target_size, qRgb(0, 0, 0));
-  TAnimationPlayer::resample_into(source, target);
+  resample_picture(source, target);
 
   QCOMPARE(target.size(), target_size);
   QCOMPARE(target.format(), QImage::Format_RGB32);
@@ -287,7 +288,7 @@ void TestCapture::resample_keeps_a_uniform_colour() {
 
 void TestCapture::resample_halves_a_checkerboard_to_mid_grey() {
   QImage target(32, 32, QImage::Format_RGB32);
-  TAnimationPlayer::resample_into(checkerboard(64), target);
+  resample_picture(checkerboard(64), target);
 
   // Byte values are averaged as they are (no gamma), so black and white give 127.5. The
   // outermost pixels see the clamped edge, where the pattern does not go on.
@@ -306,7 +307,7 @@ void TestCapture::resample_rings_slightly_at_an_edge() {
   // filters not at all).
   {
     QImage target(128, 4, QImage::Format_RGB32);
-    TAnimationPlayer::resample_into(vertical_edge({32, 4}, 64, 192), target);
+    resample_picture(vertical_edge({32, 4}, 64, 192), target);
     int low = 255, high = 0;
     for (int x = 0; x < 128; ++x) {
       low = std::min(low, qRed(target.pixel(x, 2)));
@@ -321,7 +322,7 @@ void TestCapture::resample_rings_slightly_at_an_edge() {
   // the step rises without a dip; and it is smooth, not a jump.
   {
     QImage target(128, 4, QImage::Format_RGB32);
-    TAnimationPlayer::resample_into(vertical_edge({32, 4}, 0, 255), target);
+    resample_picture(vertical_edge({32, 4}, 0, 255), target);
     for (int y = 0; y < 4; ++y) {
       QCOMPARE(target.pixel(0, y), qRgb(0, 0, 0));
       QCOMPARE(target.pixel(127, y), qRgb(255, 255, 255));
@@ -355,7 +356,7 @@ void TestCapture::resample_with_an_empty_picture() {
   QFETCH(QImage, expected);
 
   QImage target = target_size.isEmpty() ? QImage() : filled(target_size, qRgb(0, 0, 0));
-  TAnimationPlayer::resample_into(source, target);
+  resample_picture(source, target);
   QCOMPARE(target, expected);
 }
 
