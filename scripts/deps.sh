@@ -13,7 +13,7 @@ packages=(
   fonts-wqy-microhei unicode-data
   xvfb xauth xclip x11-apps x11-utils imagemagick gifsicle desktop-file-utils openbox xdotool
   cmark-gfm poppler-utils appstream dpkg-dev lintian
-  sway  # the Wayland clipboard test's compositor (headless)
+  sway wl-clipboard  # the Wayland clipboard test: its compositor (headless), and wl-copy
   nodejs npm ca-certificates
 )
 

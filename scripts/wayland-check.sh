@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program on Wayland compositors nested in a virtual X server and reports, for each,
 # whether it follows a copy made in a native Wayland program (wl-copy) and in an X11 program
-# (xclip) while another window has the focus, where its window stands and whether it stays
+# (xclip) while another window has the focus, whether it follows a large copy (10 MB
+# beginning with 山) from the native program, where its window stands and whether it stays
 # above a maximized window. Prints a Markdown table (docs/WAYLAND.md keeps the last one).
 #
 #   scripts/wayland-check.sh [weston] [sway] ...     (default: every one installed)
@@ -203,19 +204,28 @@ run_one() {
   printf '字' | DISPLAY=$XWAYLAND xclip -selection clipboard -i
   local x11_copy=$(shown_after_copy "$before")
 
+  # A large copy: Xwayland's bridge hands it to X11 programs in pieces; the data-control
+  # watch reads its first 1 MiB.
+  before=$(checksum "$WORK")
+  "${session[@]}" wl-copy <"$LARGE_TEXT"
+  local large_copy=$(shown_after_copy "$before")
+
   import -display "$XDISPLAY" -window root "$OUT/$tag-covered.png" 2>/dev/null
   local on_top=no
   [ -n "$(teal_box "$OUT/$tag-covered.png")" ] && on_top=yes
   local start_copy="好 left on the clipboard"
   [ "$clip_after" = "好" ] || start_copy="clipboard left alone"
-  echo "| $name | ${forced:-own choice} → $platform | $wayland_copy | $once | $x11_copy | $where | $on_top | $start_copy |"
+  echo "| $name | ${forced:-own choice} → $platform | $wayland_copy | $once | $x11_copy | $large_copy | $where | $on_top | $start_copy |"
   cleanup
   rm -rf "$home"
   rm -rf "$RUNTIME"
 }
 
-echo "| Compositor | Platform | wl-copy (native Wayland) | shown, once focused | xclip (X11) | placement | above a maximized window | start-up copy |"
-echo "|---|---|---|---|---|---|---|---|"
+LARGE_TEXT="$OUT/large-copy.txt"
+{ printf '山'; head -c 10000000 /dev/zero | tr '\0' x; } >"$LARGE_TEXT"
+
+echo "| Compositor | Platform | wl-copy (native Wayland) | shown, once focused | xclip (X11) | wl-copy 10 MB | placement | above a maximized window | start-up copy |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for c in "${compositors[@]}"; do
   run_one "$c" ""
   run_one "$c" wayland

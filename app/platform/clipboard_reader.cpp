@@ -48,10 +48,18 @@ xcb_atom_t reply_atom(xcb_connection_t* connection, xcb_intern_atom_cookie_t coo
 // kept; the text is passed on then, and the rest of the pieces are deleted unread so that
 // the holder finishes its transfer. A holder whose next piece does not come within
 // kWaitMs, or whose pieces take longer than kPiecesLimitMs in all, is dropped.
+//
+// While an answer or a piece is awaited, a property of the window is touched every
+// kNudgeMs. Some holders write their answer and leave it in their connection's buffer
+// until the server next tells them something: weston's bridge between Wayland and X11
+// does so when it begins a large text in pieces, and the text would wait there until some
+// other event reached the compositor, often long after kWaitMs. The bridge watches the
+// properties of the window it answers, so the touch makes it send what it holds.
 struct ClipboardReader::X11 {
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = 0;
   xcb_atom_t clipboard = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE, incr = XCB_ATOM_NONE;
+  xcb_atom_t nudge_property = XCB_ATOM_NONE;
   std::array<xcb_atom_t, 4> properties{};
   std::size_t next_property = 0;
   int waiting = -1;  // index of the property of the request waiting for its answer
@@ -61,6 +69,7 @@ struct ClipboardReader::X11 {
   QElapsedTimer pieces_started;
   QSocketNotifier* notifier = nullptr;
   QTimer deadline;
+  QTimer nudges;
 
   ~X11() {
     delete notifier;
@@ -83,6 +92,7 @@ struct ClipboardReader::X11 {
     const auto clipboard_cookie = intern("CLIPBOARD");
     const auto utf8_cookie = intern("UTF8_STRING");
     const auto incr_cookie = intern("INCR");
+    const auto nudge_cookie = intern("VEMO_CLIPBOARD_NUDGE");
     std::array<xcb_intern_atom_cookie_t, 4> property_cookies{};
     const char* names[] = {"VEMO_CLIPBOARD_0", "VEMO_CLIPBOARD_1", "VEMO_CLIPBOARD_2",
                            "VEMO_CLIPBOARD_3"};
@@ -90,12 +100,21 @@ struct ClipboardReader::X11 {
     clipboard = reply_atom(connection, clipboard_cookie);
     utf8 = reply_atom(connection, utf8_cookie);
     incr = reply_atom(connection, incr_cookie);
+    nudge_property = reply_atom(connection, nudge_cookie);
     for (std::size_t i = 0; i < properties.size(); ++i) {
       properties[i] = reply_atom(connection, property_cookies[i]);
       if (properties[i] == XCB_ATOM_NONE) return false;
     }
     return clipboard != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE && incr != XCB_ATOM_NONE &&
-           !xcb_connection_has_error(connection);
+           nudge_property != XCB_ATOM_NONE && !xcb_connection_has_error(connection);
+  }
+
+  // Touches the window's nudge property (an empty value): whoever watches the window's
+  // properties hears of it.
+  void nudge() {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, nudge_property,
+                        XCB_ATOM_INTEGER, 32, 0, nullptr);
+    xcb_flush(connection);
   }
 
   void convert(xcb_atom_t target) {
@@ -149,6 +168,7 @@ struct ClipboardReader::X11 {
       pieces_text.clear();
       pieces_started.start();
       deadline.start(kWaitMs);
+      nudges.start();
     } else if (reply->format == 8) {
       const char* bytes = static_cast<const char*>(xcb_get_property_value(reply));
       const int length = xcb_get_property_value_length(reply);
@@ -202,12 +222,14 @@ struct ClipboardReader::X11 {
   void stop_waiting() {
     waiting = -1;
     deadline.stop();
+    if (pieces < 0) nudges.stop();
   }
 
   void stop_pieces() {
     pieces = -1;
     pieces_text = QByteArray();
     deadline.stop();
+    if (waiting < 0) nudges.stop();
   }
 
   void give_up() {
@@ -226,6 +248,12 @@ ClipboardReader::ClipboardReader(QObject* parent) : QObject(parent) {
   x11->deadline.setSingleShot(true);
   // No answer, or no next piece, within the wait: whatever comes later is dropped.
   connect(&x11->deadline, &QTimer::timeout, this, [this] { x11_->give_up(); });
+  x11->nudges.setInterval(kNudgeMs);
+  connect(&x11->nudges, &QTimer::timeout, this, [this] {
+    x11_->nudge();
+    // Writing may have taken in events that the socket no longer announces.
+    read_events();
+  });
   x11_ = std::move(x11);
 }
 
@@ -250,6 +278,7 @@ void ClipboardReader::request() {
   x11_->waiting = int(x11_->next_property++ % x11_->properties.size());
   x11_->convert(x11_->utf8);
   x11_->deadline.start(kWaitMs);
+  x11_->nudges.start();
 }
 
 void ClipboardReader::read_events() {

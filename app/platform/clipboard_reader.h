@@ -21,6 +21,9 @@ class ClipboardReader : public QObject {
   static constexpr int kWaitMs = 150;
   // The longest time, in ms, that the pieces of a large text may take in all.
   static constexpr int kPiecesLimitMs = 1000;
+  // How often, in ms, the holder is nudged while its answer or next piece is awaited (the
+  // window touches a property of its own; see clipboard_reader.cpp).
+  static constexpr int kNudgeMs = 20;
   // How much of a copied text is read at most: its first 1 MiB.
   static constexpr qsizetype kMaxTextBytes = 1 << 20;
 

@@ -1,9 +1,10 @@
 // The Wayland clipboard watch against a real compositor with data-control: sway, headless,
 // started by the test in a private runtime folder. Skips when sway cannot start here. The
 // program offering copies is the test itself, so that it can offer any types, and answer
-// slowly or never.
+// slowly or never; a large copy comes from wl-copy.
 
 #include "ci_skip.h"
+#include "platform/clipboard_reader.h"
 #include "platform/clipboard_watch.h"
 #include "wlr-data-control-unstable-v1-client.h"
 
@@ -264,6 +265,39 @@ class WaylandClipboardTest : public QObject {
     other.copy({{kUtf8, "後"}});
     QTRY_COMPARE(copied.size(), 1);
     QCOMPARE(copied.at(0).at(0).toString(), u"後"_qs);
+  }
+
+  // A large copy from a real program (wl-copy, 10 MB beginning with 山): its first 1 MiB is
+  // reported, once.
+  void large_copy_from_wl_copy() {
+    const QString wl_copy = QStandardPaths::findExecutable(QStringLiteral("wl-copy"));
+    if (wl_copy.isEmpty()) VEMO_SKIP_UNLESS_CI("wl-copy is not installed (wl-clipboard)");
+    QObject owner;
+    platform::ClipboardWatch* watch =
+        platform::start_wayland_clipboard_watch(sway_->display, &owner);
+    QVERIFY(watch);
+    QSignalSpy copied(watch, &platform::ClipboardWatch::textCopied);
+
+    const QByteArray text = u"山"_qs.toUtf8() + QByteArray(10'000'000, 'x');
+    QProcess copier;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), sway_->display);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QFileInfo(sway_->display).path());
+    copier.setProcessEnvironment(env);
+    copier.setStandardOutputFile(QProcess::nullDevice());
+    // In the foreground it serves the copy until it is ended here.
+    copier.start(wl_copy, {QStringLiteral("--foreground")});
+    QVERIFY2(copier.waitForStarted(), qPrintable(copier.errorString()));
+    copier.write(text);
+    copier.closeWriteChannel();
+
+    QTRY_COMPARE_WITH_TIMEOUT(copied.size(), 1, 15000);
+    const qsizetype bound = platform::ClipboardReader::kMaxTextBytes;
+    QCOMPARE(copied.at(0).at(0).toString().toUtf8(), text.left(bound));
+    QTest::qWait(200);
+    QCOMPARE(copied.size(), 1);
+    copier.terminate();
+    if (!copier.waitForFinished(3000)) copier.kill();
   }
 
   void no_watch_without_display() {

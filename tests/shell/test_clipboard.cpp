@@ -84,6 +84,10 @@ class FakeHolder {
     kNoPieces,  // answers "in pieces" (INCR) and sends no piece
     kOnePiece,  // sends one piece of the text, then nothing
     kEndless,   // sends piece after piece without end: 山 and 64 KiB of x each time
+    // As kEndless, but its answer waits in its connection until the server next sends it
+    // something (an event of any kind), as weston's bridge to Wayland programs does when it
+    // begins a large text in pieces.
+    kHeldUntilWoken,
   };
 
   explicit FakeHolder(Behaviour behaviour) : behaviour_(behaviour) {
@@ -123,6 +127,10 @@ class FakeHolder {
 
   void serve() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if (held_) {
+        held_ = false;
+        xcb_flush(connection_);
+      }
       const int type = event->response_type & 0x7F;
       if (type == XCB_SELECTION_REQUEST)
         answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
@@ -139,6 +147,7 @@ class FakeHolder {
     // The requestor's deletion of the property asks for the next piece.
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, requestor_, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection_);
     const uint32_t size = 8 << 20;
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor_, property_, incr_, 32, 1,
                         &size);
@@ -151,7 +160,10 @@ class FakeHolder {
     notice.property = request.property;
     xcb_send_event(connection_, 0, requestor_, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notice));
-    xcb_flush(connection_);
+    if (behaviour_ == kHeldUntilWoken)
+      held_ = true;
+    else
+      xcb_flush(connection_);
   }
 
   void next_piece(const xcb_property_notify_event_t& notice) {
@@ -173,6 +185,7 @@ class FakeHolder {
   xcb_atom_t clipboard_ = XCB_ATOM_NONE, incr_ = XCB_ATOM_NONE, property_ = XCB_ATOM_NONE;
   std::unique_ptr<QSocketNotifier> notifier_;
   int pieces_sent_ = 0;
+  bool held_ = false;  // an answer waits in the connection's buffer
 };
 #endif
 
@@ -372,6 +385,24 @@ class TestClipboard : public QObject {
     const QString error = copy_and_wait_for_the_text(*w, u"永"_qs);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(w->current_zi_unicode, u"永"_qs);
+  }
+
+  // A holder whose answer stays in its buffer until the server tells it something: the
+  // window's nudges while it waits bring the answer, and the large text's first character
+  // is shown. Nothing else would wake this holder.
+  void holder_that_holds_its_answer() {
+    Home home;
+    auto w = home.start();
+    QCOMPARE(w->current_zi_unicode, u"好"_qs);
+    FakeHolder holder{FakeHolder::kHeldUntilWoken};
+    QVERIFY(holder.valid());
+    QSignalSpy read(w->clipboard_reader, &platform::ClipboardReader::text_read);
+    holder.take_clipboard();
+    QTRY_COMPARE(w->current_zi_unicode, u"山"_qs);
+    // Its first 1 MiB: 山 (3 bytes in UTF-8) and x.
+    QCOMPARE(read.last().at(0).toString().size(), platform::ClipboardReader::kMaxTextBytes - 2);
+    QVERIFY(holder.pieces_sent() > 1);
+    QVERIFY2(home.dialogs.shown.isEmpty(), qPrintable(home.dialogs.shown.join('|')));
   }
 #endif
 };
