@@ -86,6 +86,14 @@ class TForm1 : public QMainWindow, public PlayerHost {
 
   // --- Start-up and configuration (startup.cpp) ---
   void FormCreate();
+  // FormCreate's steps.
+  void set_program_icon();
+  bool make_user_folders();
+  void read_preferences(bool conf_usable);
+  bool stroke_index_opens();
+  void read_picture_settings(bool conf_usable);
+  void check_text_list();
+  void restore_saved_entries();
   void init_program_dir();
   void place_window(bool initial);
   void save_prefer();

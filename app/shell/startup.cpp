@@ -63,17 +63,8 @@ void TForm1::init_program_dir() {
   program_dir = platform::with_slash(env_.program_dir);
 }
 
-void TForm1::FormCreate() {
-  // 1. The program's own text on the clipboard; its notice is ignored by the intake. Only
-  // where the next copy of any program replaces it (X11): natively on Wayland it could
-  // hide every later copy.
-  if (env_.use_clipboard && platform::own_clipboard_text_replaceable())
-    set_clipboard_text(QStringLiteral("好"));
-
-  // 2.
-  init_program_dir();
-
-  // 3. The program's icon for every window of the program (title bars, task switchers,
+void TForm1::set_program_icon() {
+  // The program's icon for every window of the program (title bars, task switchers,
   // docks): the installed theme icon, else the icon file of the program folder. The
   // notification-area icon, when the desktop has a tray and the icon file is there.
   const QString icon_file = program_dir + QStringLiteral("zi.ico");
@@ -88,13 +79,17 @@ void TForm1::FormCreate() {
     tray_icon = new QSystemTrayIcon(QIcon(icon_file), this);
     tray_icon->show();
   }
+}
 
-  // 4. The user's folders. Without a documents folder nothing can be kept: the program ends.
+// The user's folders under the documents folder, made where missing; a folder that cannot
+// be made is told once the language is known. False without a documents folder: nothing
+// can be kept, and the program ends.
+bool TForm1::make_user_folders() {
   if (env_.documents_dir.isEmpty()) {
     dialogs().error(QStringLiteral("Could not find MyDocuments folder location."));
     startup_failed = true;
     end_requested = true;
-    return;
+    return false;
   }
   user_data_dir = platform::with_slash(env_.documents_dir) + QStringLiteral("scv user data/");
   conf_dir = user_data_dir + QStringLiteral("conf/");
@@ -114,18 +109,12 @@ void TForm1::FormCreate() {
                           QStringLiteral("Settings and work files are not saved there this "
                                          "session."));
     });
-  const bool conf_usable = QFileInfo(conf_dir).isDir();
+  return true;
+}
 
-  // 5. The clipboard is watched from the window's construction (mainwindow.cpp).
-
-  // 6, 7.
-  grid_style_value = 1;
-  stroke_db_name = QStringLiteral("strokes.cdf");
-  stroke_idx_name = QStringLiteral("strokes-idx.dat");
-  N41->setChecked(false);
-  N42->setChecked(true);
-
-  // 8. Preferences.
+// prefer.cfg: every field checked, one that cannot be used taking its default for this
+// session; the first run writes one in the user's language.
+void TForm1::read_preferences(bool conf_usable) {
   prefer_rec = PreferRec::defaults();
   const QString prefer_path = conf_dir + QStringLiteral("prefer.cfg");
   if (QFileInfo::exists(prefer_path)) {
@@ -154,6 +143,128 @@ void TForm1::FormCreate() {
       if (!error.isEmpty()) report_at_startup([this, error] { return cannot_write_text(error); });
     }
   }
+}
+
+// The stroke index must open: without it the window cannot show anything, and the program
+// ends.
+bool TForm1::stroke_index_opens() {
+  QFile index(program_dir + stroke_idx_name);
+  if (index.open(QIODevice::ReadOnly)) return true;
+  show_startup_notices();  // no language is loaded: in English
+  dialogs().error(QStringLiteral("form create    ") + platform::without_slash(program_dir) +
+                  QStringLiteral("  indict: ") + index.errorString());
+  startup_failed = true;
+  end_requested = true;
+  return false;
+}
+
+// config.dat, the picture output settings; written with the defaults when missing.
+void TForm1::read_picture_settings(bool conf_usable) {
+  config_rec = ConfigRec();
+  const QString config_path = conf_dir + QStringLiteral("config.dat");
+  if (QFileInfo::exists(config_path)) {
+    const RecordRead<ConfigRec> read = read_config_file(config_path);
+    if (read.record)
+      config_rec = *read.record;
+    else
+      dialogs().error(damaged_file_text(read.error));
+  } else if (conf_usable) {
+    const QString error = write_record_file(config_path, config_rec.encode());
+    if (!error.isEmpty()) dialogs().error(cannot_write_text(error));
+  }
+}
+
+// The text list must be there and hold a real first line; otherwise the program ends.
+void TForm1::check_text_list() {
+  {
+    const QString name = QStringLiteral("textlist.txt");
+    QFile textlist(program_dir + name);
+    if (!textlist.exists() || !textlist.open(QIODevice::ReadOnly)) {
+      dialogs().error(get_lang_text(QStringLiteral("1013")) + QStringLiteral(":") + name);
+      end_requested = true;
+    } else {
+      if (!text_list_first_line_ok(textlist)) {
+        dialogs().error(get_lang_text(QStringLiteral("1033")) + QStringLiteral(":") + name +
+                        QStringLiteral("  ") + get_lang_text(QStringLiteral("1034")));
+        end_requested = true;
+      }
+    }
+  }
+}
+
+// The encoding, language and database entries last chosen, as prefer.cfg keeps them.
+void TForm1::restore_saved_entries() {
+  // 34. The encoding entry last chosen; a value outside the menu chooses none.
+  restoring_saved_entries_ = true;
+  QAction* encoding_entry = nullptr;
+  switch (prefer_rec.encoding_choice()) {
+    case 0:
+      encoding_entry = N50;
+      break;
+    case 1:
+      encoding_entry = n35;
+      break;
+    case 2:
+      encoding_entry = n36;
+      break;
+    case 4:
+      encoding_entry = n37;
+      break;
+    case 5:
+      encoding_entry = n60;
+      break;
+    default:
+      break;
+  }
+  if (encoding_entry) encoding_entry->trigger();
+
+  // 35. The built-in language's entry; the user language has none.
+  if (lang_file == QLatin1String("lang.txt"))
+    N31->trigger();
+  else if (lang_file == QLatin1String("lang-gb.txt"))
+    N32->trigger();
+  else if (lang_file == QLatin1String("english.txt"))
+    N33->trigger();
+  restoring_saved_entries_ = false;
+
+  // 36. The stroke database last chosen.
+  const QString stroke_db = prefer_rec.stroke_db().trimmed();
+  if (stroke_db == QLatin1String("tstrokes.cdf") || stroke_db == QLatin1String("strokes.cdf")) {
+    stroke_db_name = stroke_db;
+    stroke_idx_name = index_name_of(stroke_db);
+    N41->setChecked(stroke_db == QLatin1String("tstrokes.cdf"));
+    N42->setChecked(stroke_db == QLatin1String("strokes.cdf"));
+  }
+}
+
+void TForm1::FormCreate() {
+  // 1. The program's own text on the clipboard; its notice is ignored by the intake. Only
+  // where the next copy of any program replaces it (X11): natively on Wayland it could
+  // hide every later copy.
+  if (env_.use_clipboard && platform::own_clipboard_text_replaceable())
+    set_clipboard_text(QStringLiteral("好"));
+
+  // 2.
+  init_program_dir();
+
+  // 3.
+  set_program_icon();
+
+  // 4. The user's folders. Without a documents folder nothing can be kept: the program ends.
+  if (!make_user_folders()) return;
+  const bool conf_usable = QFileInfo(conf_dir).isDir();
+
+  // 5. The clipboard is watched from the window's construction (mainwindow.cpp).
+
+  // 6, 7.
+  grid_style_value = 1;
+  stroke_db_name = QStringLiteral("strokes.cdf");
+  stroke_idx_name = QStringLiteral("strokes-idx.dat");
+  N41->setChecked(false);
+  N42->setChecked(true);
+
+  // 8. Preferences.
+  read_preferences(conf_usable);
 
   // 9 - 12.
   encoding_mode = 5;
@@ -166,19 +277,9 @@ void TForm1::FormCreate() {
   work_dir = platform::without_slash(program_dir);
 
   // 13. The stroke index must open; without it the window cannot show anything.
-  {
-    QFile index(program_dir + stroke_idx_name);
-    if (!index.open(QIODevice::ReadOnly)) {
-      show_startup_notices();  // no language is loaded: in English
-      dialogs().error(QStringLiteral("form create    ") + platform::without_slash(program_dir) +
-                      QStringLiteral("  indict: ") + index.errorString());
-      startup_failed = true;
-      end_requested = true;
-      return;
-    }
-    edit_marks_switch = true;
-    edit_select_mode_on = true;
-  }
+  if (!stroke_index_opens()) return;
+  edit_marks_switch = true;
+  edit_select_mode_on = true;
 
   // 14.
   QPalette window_palette = palette();
@@ -237,18 +338,7 @@ void TForm1::FormCreate() {
   read_output_dir();
 
   // 20. The picture output settings.
-  config_rec = ConfigRec();
-  const QString config_path = conf_dir + QStringLiteral("config.dat");
-  if (QFileInfo::exists(config_path)) {
-    const RecordRead<ConfigRec> read = read_config_file(config_path);
-    if (read.record)
-      config_rec = *read.record;
-    else
-      dialogs().error(damaged_file_text(read.error));
-  } else if (conf_usable) {
-    const QString error = write_record_file(config_path, config_rec.encode());
-    if (!error.isEmpty()) dialogs().error(cannot_write_text(error));
-  }
+  read_picture_settings(conf_usable);
 
   // The practice leniency (a file of its own beside the records).
   read_practice_settings();
@@ -267,20 +357,7 @@ void TForm1::FormCreate() {
   pad_height = 200;
 
   // 27. The text list must be there and hold a real first line.
-  {
-    const QString name = QStringLiteral("textlist.txt");
-    QFile textlist(program_dir + name);
-    if (!textlist.exists() || !textlist.open(QIODevice::ReadOnly)) {
-      dialogs().error(get_lang_text(QStringLiteral("1013")) + QStringLiteral(":") + name);
-      end_requested = true;
-    } else {
-      if (!text_list_first_line_ok(textlist)) {
-        dialogs().error(get_lang_text(QStringLiteral("1033")) + QStringLiteral(":") + name +
-                        QStringLiteral("  ") + get_lang_text(QStringLiteral("1034")));
-        end_requested = true;
-      }
-    }
-  }
+  check_text_list();
 
   // 28 - 33. The pad, the caption, the first display and the language texts. The window's
   // size waits for the final captions: measuring the menu bar is costly, and its height
@@ -294,47 +371,8 @@ void TForm1::FormCreate() {
   place_window(true);
   apply_lang_texts();
 
-  // 34. The encoding entry last chosen; a value outside the menu chooses none.
-  restoring_saved_entries_ = true;
-  QAction* encoding_entry = nullptr;
-  switch (prefer_rec.encoding_choice()) {
-    case 0:
-      encoding_entry = N50;
-      break;
-    case 1:
-      encoding_entry = n35;
-      break;
-    case 2:
-      encoding_entry = n36;
-      break;
-    case 4:
-      encoding_entry = n37;
-      break;
-    case 5:
-      encoding_entry = n60;
-      break;
-    default:
-      break;
-  }
-  if (encoding_entry) encoding_entry->trigger();
-
-  // 35. The built-in language's entry; the user language has none.
-  if (lang_file == QLatin1String("lang.txt"))
-    N31->trigger();
-  else if (lang_file == QLatin1String("lang-gb.txt"))
-    N32->trigger();
-  else if (lang_file == QLatin1String("english.txt"))
-    N33->trigger();
-  restoring_saved_entries_ = false;
-
-  // 36. The stroke database last chosen.
-  const QString stroke_db = prefer_rec.stroke_db().trimmed();
-  if (stroke_db == QLatin1String("tstrokes.cdf") || stroke_db == QLatin1String("strokes.cdf")) {
-    stroke_db_name = stroke_db;
-    stroke_idx_name = index_name_of(stroke_db);
-    N41->setChecked(stroke_db == QLatin1String("tstrokes.cdf"));
-    N42->setChecked(stroke_db == QLatin1String("strokes.cdf"));
-  }
+  // 34 - 36. The encoding, language and database entries last chosen.
+  restore_saved_entries();
 
   // 37. The save dialog is asked for through dialogs() when needed.
 
