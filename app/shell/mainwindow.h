@@ -128,6 +128,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
 
   // --- Writing pad (writing_pad.cpp) ---
   void add_writing_pad(int count, int width, int height);
+  void create_pad_controls();
+  bool bind_pad_buttons(int first_left, int button_top);
   void show_ani_writing();
   // The store of the chosen stroke database, through which every character is loaded:
   // opened at its first use and again after a change of database.

@@ -2,6 +2,7 @@
 // picture buttons, the input field and the palette; loading the character into a new
 // player; the magnify/shrink button; dragging the panel.
 
+#include "platform/folders.h"
 #include "shell/mainwindow.h"
 
 #include "platform/picture_file.h"
@@ -155,45 +156,11 @@ int TForm1::largest_pad_size() const {
   return std::min(by_height, std::max(kSmallestPad, h - around - kScreenTopRoom));
 }
 
-void TForm1::add_writing_pad(int /*count: always one player*/, int width, int height) {
-  QWidget* client = centralWidget();
-
-  // The player.
-  pad_player = new TAnimationPlayer(client, *this);
-  // The character as text: on this platform the database form of modes 1 and 2 is not
-  // readable through the system code page, so the player gets the character itself.
-  pad_player->character = current_zi_unicode.isEmpty() ? current_zi : current_zi_unicode;
-  pad_player->box_width = width;
-  pad_player->box_height = height;
-  pad_player->init_player(program_dir);
-
-  // The window's settings it takes.
-  pad_player->highlight_colour = config_rec.second_colour;
-  pad_player->show_grid = show_nine_grid;
-  pad_player->show_pen = show_pencil;
-  pad_player->capture_frames = frame_capture_on;
-  if (N1001 && N1001->isChecked())
-    pad_player->gif_scale = 1.0;
-  else if (N501 && N501->isChecked())
-    pad_player->gif_scale = 0.5;
-  if (!output_dir.isEmpty() && !output_dir.endsWith(QLatin1Char('/'))) output_dir += '/';
-  pad_player->output_folder = output_dir;
-  pad_player->work_folder = tmp_dir;
-  if (trace_new_points_on) pad_player->trace_new_points = true;
-
-  // Geometry, in the client area's coordinates.
-  const int client_width = pad_width + kWindowExtraWidth - 2 * kWindowFrame;
-  const int player_left = kWindowFrame;
-  const int player_top = player_left;
-  pad_player->move(player_left, player_top);
-  pad_player->show();
-  reading_line_applied = reading_line_height();
-  const int panel_top =
-      player_top + pad_player->height() + reading_line_applied + kPanelGapUnderPlayer;
-
-  // The panel and the controls that live in it for the whole run.
+// The panel under the pad and the controls that live in it for the whole run, made the
+// first time only: the sliders, the palette's pictures, the buttons and the input field.
+void TForm1::create_pad_controls() {
   if (!Panel1) {
-    Panel1 = new QWidget(client);
+    Panel1 = new QWidget(centralWidget());
     Panel1->setObjectName("Panel1");
     Panel1->setFocusPolicy(Qt::ClickFocus);
     Panel1->installEventFilter(this);
@@ -222,18 +189,6 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->installEventFilter(this);
   }
-  Panel1->setFixedSize(pad_width > kSmallestPad ? kNarrowPanelWidth : client_width, kPanelHeight);
-  Panel1->move(Panel1->x(), panel_top);
-  Panel1->show();
-
-  TrackBar1->setParent(Panel1);
-  TrackBar2->setParent(Panel1);
-  TrackBar1->move(5, 10);
-  TrackBar2->move(TrackBar1->x() + TrackBar1->width(), TrackBar1->y());
-  TrackBar1->show();
-  TrackBar2->show();
-
-  // The buttons and the input field, the first time only.
   if (!hand_button) {
     for (const PadButton& b : kPadButtons) {
       QToolButton* button = new QToolButton(Panel1);
@@ -256,10 +211,12 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
       receive_text(zi_inputfield1->text(), TextSource::kField);
     });
   }
+}
 
-  // The button row: each button's picture, hint and click, bound to the new player only.
-  const int button_top = TrackBar1->y() + TrackBar1->height() + 5;
-  int left = player_left;
+// The button row from first_left at top: each button's picture, hint and click, bound to the
+// new player only. False when a button's picture is missing (the error was shown).
+bool TForm1::bind_pad_buttons(int first_left, int button_top) {
+  int left = first_left;
   for (const PadButton& b : kPadButtons) {
     QToolButton* button = this->*b.field;
     button->setParent(Panel1);
@@ -279,7 +236,7 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
     const QIcon icon = button_icon(path, devicePixelRatioF());
     if (icon.isNull()) {
       dialogs().error(missing_picture_text(path), windowTitle());
-      return;
+      return false;
     }
     button->setIcon(icon);
     button->setToolTip(get_lang_text(QString::fromLatin1(b.hint_id)));
@@ -308,6 +265,61 @@ void TForm1::add_writing_pad(int /*count: always one player*/, int width, int he
         button_icon(in_folder(program_dir, QStringLiteral("shrink.bmp")), devicePixelRatioF());
     if (!shrink.isNull()) magnify_button->setIcon(shrink);
   }
+  return true;
+}
+
+void TForm1::add_writing_pad(int /*count: always one player*/, int width, int height) {
+  QWidget* client = centralWidget();
+
+  // The player.
+  pad_player = new TAnimationPlayer(client, *this);
+  // The character as text: on this platform the database form of modes 1 and 2 is not
+  // readable through the system code page, so the player gets the character itself.
+  pad_player->character = current_zi_unicode.isEmpty() ? current_zi : current_zi_unicode;
+  pad_player->box_width = width;
+  pad_player->box_height = height;
+  pad_player->init_player(program_dir);
+
+  // The window's settings it takes.
+  pad_player->highlight_colour = config_rec.second_colour;
+  pad_player->show_grid = show_nine_grid;
+  pad_player->show_pen = show_pencil;
+  pad_player->capture_frames = frame_capture_on;
+  if (N1001 && N1001->isChecked())
+    pad_player->gif_scale = 1.0;
+  else if (N501 && N501->isChecked())
+    pad_player->gif_scale = 0.5;
+  output_dir = platform::with_slash(output_dir);
+  pad_player->output_folder = output_dir;
+  pad_player->work_folder = tmp_dir;
+  if (trace_new_points_on) pad_player->trace_new_points = true;
+
+  // Geometry, in the client area's coordinates.
+  const int client_width = pad_width + kWindowExtraWidth - 2 * kWindowFrame;
+  const int player_left = kWindowFrame;
+  const int player_top = player_left;
+  pad_player->move(player_left, player_top);
+  pad_player->show();
+  reading_line_applied = reading_line_height();
+  const int panel_top =
+      player_top + pad_player->height() + reading_line_applied + kPanelGapUnderPlayer;
+
+  // The panel and the controls that live in it for the whole run.
+  create_pad_controls();
+  Panel1->setFixedSize(pad_width > kSmallestPad ? kNarrowPanelWidth : client_width, kPanelHeight);
+  Panel1->move(Panel1->x(), panel_top);
+  Panel1->show();
+
+  TrackBar1->setParent(Panel1);
+  TrackBar2->setParent(Panel1);
+  TrackBar1->move(5, 10);
+  TrackBar2->move(TrackBar1->x() + TrackBar1->width(), TrackBar1->y());
+  TrackBar1->show();
+  TrackBar2->show();
+
+  // The button row: each button's picture, hint and click, bound to the new player only.
+  const int button_top = TrackBar1->y() + TrackBar1->height() + 5;
+  if (!bind_pad_buttons(player_left, button_top)) return;
 
   // The input field.
   zi_inputfield1->setParent(Panel1);
@@ -612,10 +624,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else {
       new_left = Panel1->x();
     }
-    const int lowest_top =
-        pad_player ? pad_player->y() + pad_player->height() + reading_line_applied +
-                         kPanelGapUnderPlayer
-                   : Panel1->y();
+    const int lowest_top = pad_player ? pad_player->y() + pad_player->height() +
+                                            reading_line_applied + kPanelGapUnderPlayer
+                                      : Panel1->y();
     int new_top = Panel1->y() + dy;
     if (!(new_top > lowest_top && new_top + Panel1->height() < client_height - kBottomMargin))
       new_top = lowest_top;
