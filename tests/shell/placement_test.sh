@@ -26,8 +26,10 @@ gap_is() { awk -v got="$1" -v want="$2" -v s="$scale" 'BEGIN{d=got-want*s; exit 
 
 "$program" &
 pid=$!
+# Bounds wide enough for a machine that is busy with other builds: each wait ends as soon
+# as its condition holds.
 window=
-for _ in $(seq 100); do
+for _ in $(seq 200); do
   window=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1 || true)
   [ -n "$window" ] && xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
   sleep 0.1
@@ -35,7 +37,7 @@ done
 [ -n "$window" ] || { echo "no window appeared"; exit 1; }
 
 # The placement settles once the frame is known; allow it a moment, then measure.
-for attempt in $(seq 30); do
+for attempt in $(seq 60); do
   sleep 0.2
   read -r x y width height < <(xwininfo -id "$window" |
     awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
