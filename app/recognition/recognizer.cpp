@@ -46,6 +46,9 @@ constexpr int kBehind = 2;
 // character's side is one a fast hand makes without lifting the pen. Any two neighbouring
 // strokes may be joined; three or more only across such hops.
 constexpr double kShortHop = 0.4;
+// A drawn movement and a run of three strokes or more are compared only when neither is
+// longer than this many times the other.
+constexpr float kRunStretch = 2.0f;
 
 struct Box {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
@@ -93,6 +96,17 @@ void append_centre(std::vector<float>& centres, const std::vector<float>& featur
   centres.push_back(y * (1.0f / kP));
 }
 
+// The length of the last stroke's kP points in `features` as a line.
+float length_of(const std::vector<float>& features) {
+  const float* stroke = features.data() + features.size() - kStrokeFloats;
+  float sum = 0;
+  for (int k = 1; k < kP; ++k) {
+    const float dx = stroke[k] - stroke[k - 1], dy = stroke[kP + k] - stroke[kP + k - 1];
+    sum += std::sqrt(dx * dx + dy * dy);
+  }
+  return sum;
+}
+
 float apart(const float* a, const float* b) {
   const float dx = a[0] - b[0], dy = a[1] - b[1];
   return std::sqrt(dx * dx + dy * dy);
@@ -106,6 +120,20 @@ float distance(const float* __restrict a, const float* __restrict b) {
     sum += std::sqrt(dx * dx + dy * dy);
   }
   return sum * (1.0f / kP);
+}
+
+// The distance of `a` and of `a_backwards` (the same stroke from its end) to b, together.
+void distances(const float* __restrict a, const float* __restrict a_backwards,
+               const float* __restrict b, float& forwards, float& backwards) {
+  float sum = 0, sum_back = 0;
+  for (int k = 0; k < kP; ++k) {
+    const float dx = a[k] - b[k], dy = a[kP + k] - b[kP + k];
+    sum += std::sqrt(dx * dx + dy * dy);
+    const float ex = a_backwards[k] - b[k], ey = a_backwards[kP + k] - b[kP + k];
+    sum_back += std::sqrt(ex * ex + ey * ey);
+  }
+  forwards = sum * (1.0f / kP);
+  backwards = sum_back * (1.0f / kP);
 }
 
 std::vector<Polyline> drawn_only(const std::vector<Polyline>& strokes) {
@@ -161,7 +189,7 @@ Recognizer::Recognizer(const RecognizerFile& file) {
     for (int k = 0; k < int(drawn.size()); ++k) joins += std::size_t(movements_from(hops, k));
   });
   joins_.reserve(joins * kStrokeFloats);
-  join_centres_.reserve(joins * 2);
+  join_centres_.reserve(joins * 3);
   file.for_each_character([&](const DatabaseCharacter& c) { add(c.text, c.medians); });
 }
 
@@ -189,6 +217,7 @@ void Recognizer::add(const QString& text, const std::vector<Polyline>& drawn_str
       joined.insert(joined.end(), next.begin(), next.end());
       append_features(joins_, joined, box);
       append_centre(join_centres_, joins_);
+      join_centres_.push_back(length_of(joins_));
     }
     runs_.push_back(run);
   }
@@ -230,6 +259,7 @@ struct Recognizer::Search {
   std::vector<float> placed;                // the drawn strokes moved into a character's frame
   std::vector<float> placed_backwards;
   std::vector<float> drawn_centres;         // the mean point of each, (x, y)
+  std::vector<float> drawn_lengths;         // the length of each (its kP points as a line)
   std::vector<float> placed_centres;
   std::vector<float> cache;                 // distances of drawn strokes i - 1 and i to each stroke
   std::vector<float> rows;                  // three rows of the alignment
@@ -251,8 +281,8 @@ struct Recognizer::Search {
 
   // The alignment cost of entry e with the drawing placed in frame f; distances are in
   // units of the frame's side. The whole character's frame is the drawing's own. A cost
-  // that cannot beat the best found so far comes out as infinity or at least that.
-  float align(int e, const Frame& f, bool whole) {
+  // that cannot beat `cap` comes out as infinity or at least that.
+  float align(int e, const Frame& f, bool whole, float cap) {
     const Entry& entry = r.entries_[std::size_t(e)];
     const int n = entry.strokes;
     const float inv = whole ? 1.0f : 1.0f / f.side;
@@ -290,9 +320,9 @@ struct Recognizer::Search {
       if (slot < 0) {
         const std::size_t at = std::size_t(i) * kStrokeFloats;
         const float* other = model + std::size_t(j) * kStrokeFloats;
-        slot = distance(source + at, other) * inv;
-        if (slot > kBackwardsPrice)
-          slot = std::min(slot, distance(reversed + at, other) * inv + kBackwardsPrice);
+        float forwards, backwards;
+        distances(source + at, reversed + at, other, forwards, backwards);
+        slot = std::min(forwards, backwards + kBackwardsPrice * (1.0f / inv)) * inv;
       }
       return slot;
     };
@@ -314,8 +344,7 @@ struct Recognizer::Search {
     // However the rest aligns, it ends at most `ahead` strokes past the drawing, and no step
     // costs less than nothing.
     const float tail_floor = tail_price(std::max(0, n - m - ahead));
-    const float best_yet = limit();
-    if (tail_floor >= best_yet) return kInf;
+    const float best_yet = cap;
     // From cell (i, j) on, more drawn strokes than strokes left are extra ones, and strokes
     // left over more than drawn are run together with others or left unwritten (neither
     // cheaper than kJoinPrice): a cell that cannot beat the best found so far with those
@@ -325,6 +354,7 @@ struct Recognizer::Search {
       const float rest = surplus > 0 ? kExtraPrice * float(surplus) : -kJoinPrice * float(surplus);
       return best_yet - std::max(rest, tail_floor);
     };
+    if (bound_at(0, 0) <= 0) return kInf;
     // Rows i - 2 and i - 1 hold values below their bounds only in lo..hi of each.
     int before_lo = 0, before_hi = -1, prev_lo = 0, prev_hi = std::min(n, kAhead);
     for (int i = 1; i <= m; ++i) {
@@ -338,6 +368,7 @@ struct Recognizer::Search {
       std::fill_n(cur, width, kInf);
       const float* stroke = source + std::size_t(i - 1) * kStrokeFloats;
       const float* centre = centres + 2 * std::size_t(i - 1);
+      const float length = drawn_lengths[std::size_t(i - 1)] * f.side;
       int row_lo = n + 1, row_hi = -1;
       for (int j = lo; j <= hi; ++j) {
         const float bound = bound_at(i, j);
@@ -352,13 +383,17 @@ struct Recognizer::Search {
           if (prev[j - 1] + near(i - 1, j - 1) < c) c = std::min(c, prev[j - 1] + d(i - 1, j - 1));
           if (j > lo) c = std::min(c, cur[j - 1] + kSkipPrice);
           // Strokes s..j-1 in one movement.
-          const Run& last = runs[j - 1];
-          for (int t = 1; t <= last.ending; ++t) {
+          const int longest = whole ? runs[j - 1].ending : std::min(1, runs[j - 1].ending);
+          for (int t = 1; t <= longest; ++t) {
             const int s = j - 1 - t;
             const float price = prev[s] + kJoinPrice * float(t);
             if (price >= c) continue;
             const std::size_t join = std::size_t(runs[s].first + t - 1);
-            if (price + apart(centre, r.join_centres_.data() + 2 * join) * inv >= c) continue;
+            const float* mark = r.join_centres_.data() + 3 * join;
+            // A movement stands for three strokes or more only when about as long as they.
+            if (t >= 2 && (mark[2] > kRunStretch * length || length > kRunStretch * mark[2]))
+              continue;
+            if (price + apart(centre, mark) * inv >= c) continue;
             c = std::min(c, price + distance(stroke, r.joins_.data() + join * kStrokeFloats) * inv);
           }
         }
@@ -391,11 +426,11 @@ struct Recognizer::Search {
     // A whole character drawn with fewer strokes has them joined: a few at most, or runs of
     // strokes where the pen has not far to go.
     float score =
-        entry.strokes - entry.saved <= m + kAhead ? align(e, whole, true) : kInf;
+        entry.strokes - entry.saved <= m + kAhead ? align(e, whole, true, limit()) : kInf;
     if (entry.strokes > m) {
       // Still being written: the first strokes in their own frame.
       const Frame part = r.frames_[std::size_t(entry.first_stroke + m - 1)];
-      score = std::min(score, align(e, part, false));
+      score = std::min(score, align(e, part, false, std::min(score, limit())));
     }
     offer(score, e);
   }
@@ -406,7 +441,7 @@ std::vector<Candidate> Recognizer::recognize(const std::vector<Polyline>& drawn_
   const std::vector<Polyline> strokes = drawn_only(drawn_strokes);
   if (strokes.empty() || int(strokes.size()) > kMaxDrawnStrokes || count <= 0) return {};
 
-  Search search{*this, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, 10};
+  Search search{*this, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 10};
   search.m = int(strokes.size());
   search.wanted = std::size_t(count);
   const Box box = box_of(strokes, strokes.size());
@@ -414,6 +449,7 @@ std::vector<Candidate> Recognizer::recognize(const std::vector<Polyline>& drawn_
     append_features(search.drawn, s, box);
     append_features(search.backwards, Polyline(s.rbegin(), s.rend()), box);
     append_centre(search.drawn_centres, search.drawn);
+    search.drawn_lengths.push_back(length_of(search.drawn));
   }
 
   // The characters whose first strokes lie closest to the first drawn one (either way

@@ -48,7 +48,7 @@ class Recognizer {
 
   static constexpr int kPoints = 8;  // points a stroke is compared by
   // The most strokes one movement is compared with: runs of them written in one go.
-  static constexpr int kLongestRun = 16;
+  static constexpr int kLongestRun = 12;
 
  private:
   struct Entry {
@@ -72,10 +72,10 @@ class Recognizer {
   std::vector<Entry> entries_;
   std::vector<float> strokes_;  // kPoints (x, y) a stroke, in the character's frame
   std::vector<float> joins_;    // strokes in one movement, kPoints (x, y) each
-  // The mean point (x, y) of each of strokes_ and of joins_: a cheap lower bound of their
-  // distance to a drawn stroke.
+  // The mean point (x, y) of each of strokes_, and of joins_ with its length: a cheap
+  // lower bound of their distance to a drawn stroke.
   std::vector<float> centres_;
-  std::vector<float> join_centres_;
+  std::vector<float> join_centres_;  // x, y, length
   std::vector<Run> runs_;       // per stroke: the movements that start with it
   std::vector<Frame> frames_;   // per stroke k: the frame of strokes 0..k
   std::vector<std::vector<int>> by_stroke_count_;
