@@ -50,7 +50,7 @@ const recognition::Recognizer& recognizer() {
 }
 
 // What tests/recognition names.
-const QString kTestCharacters = QStringLiteral("一乙人永我國国書龍龙鬱着土士未末己已巳好誰十丨");
+const QString kTestCharacters = QStringLiteral("一乙人永我國国書龍龙鬱着土士未末己已巳好誰十丨江語喝");
 
 // 600 characters of each database, the same every run.
 const std::vector<DatabaseCharacter>& sample() {

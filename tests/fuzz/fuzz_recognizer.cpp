@@ -8,8 +8,10 @@
 namespace {
 
 // The stored bytes once, a character's text as UTF-16, and per stroke of 32 bytes its
-// compared points and the joined pair (64 bytes each) and its frame.
-constexpr int64_t kRecognizerPerByte = 16;
+// compared points (64 bytes), its frame, centre and runs (32 bytes), and the movements
+// that start with it: up to Recognizer::kLongestRun - 1 of them when every hop is short,
+// 76 bytes each (about 950 bytes a stroke when kLongestRun is 12).
+constexpr int64_t kRecognizerPerByte = 40;
 
 void body(const uint8_t* data, size_t size) {
   const QString path =

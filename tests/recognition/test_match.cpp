@@ -108,27 +108,44 @@ class TestRecognizer : public QObject {
     }
   }
 
-  // The learner does not know the character yet: order mistakes are forgiven.
+  // The learner does not know the character yet, or writes fast: order mistakes, strokes
+  // run into the next ones in one movement and strokes drawn backwards are forgiven.
   void usual_mistakes_data() {
     QTest::addColumn<QString>("character");
     QTest::addColumn<int>("order");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("within");  // the rank it must have at worst
+    const int forward = int(HandStyle::Direction::kForward);
     for (const char* c : {"好", "書", "誰"}) {
       QTest::newRow((QByteArray(c) + " swapped").constData())
-          << QString::fromUtf8(c) << int(HandStyle::Order::kSwapNeighbours);
+          << QString::fromUtf8(c) << int(HandStyle::Order::kSwapNeighbours) << forward << 3;
       QTest::newRow((QByteArray(c) + " connected").constData())
-          << QString::fromUtf8(c) << int(HandStyle::Order::kConnected);
+          << QString::fromUtf8(c) << int(HandStyle::Order::kConnected) << forward << 3;
     }
+    // Every short hop run over: 氵 in one movement, 口 and 言 in one or two.
+    for (const char* c : {"江", "語", "喝"})
+      QTest::newRow((QByteArray(c) + " fast hand").constData())
+          << QString::fromUtf8(c) << int(HandStyle::Order::kChained) << forward << 10;
+    for (const char* c : {"好", "書", "語"})
+      QTest::newRow((QByteArray(c) + " every stroke backwards").constData())
+          << QString::fromUtf8(c) << int(HandStyle::Order::kRight)
+          << int(HandStyle::Direction::kAllBackwards) << 3;
   }
   void usual_mistakes() {
     QFETCH(QString, character);
     QFETCH(int, order);
+    QFETCH(int, direction);
+    QFETCH(int, within);
     HandStyle style;
     style.order = HandStyle::Order(order);
+    style.direction = HandStyle::Direction(direction);
+    const std::vector<Polyline> medians = medians_of(character);
+    if (style.order == HandStyle::Order::kChained)
+      QVERIFY(has_chain_of_three(medians, style));
     std::mt19937 random(11);
-    const auto found =
-        data().recognizer.recognize(write_by_hand(medians_of(character), style, random));
+    const auto found = data().recognizer.recognize(write_by_hand(medians, style, random));
     const int rank = rank_of(found, character);
-    QVERIFY2(rank >= 1 && rank <= 3, qPrintable(listed(found)));
+    QVERIFY2(rank >= 1 && rank <= within, qPrintable(listed(found)));
   }
 
   // The first strokes of a long character already bring it up.
@@ -169,6 +186,20 @@ class TestRecognizer : public QObject {
       QVERIFY(std::isfinite(found[k].score));
       QVERIFY(found[k - 1].score <= found[k].score);
     }
+  }
+
+  // A stroke drawn backwards still finds its character, at a small price: where direction
+  // is all that tells two apart, the one drawn the right way round comes first.
+  void direction_counts_a_little() {
+    const Recognizer r({{QStringLiteral("→"), {{{20, 100}, {180, 100}}}},
+                        {QStringLiteral("←"), {{{180, 100}, {20, 100}}}},
+                        {QStringLiteral("丨"), {{{100, 20}, {100, 180}}}}});
+    const auto rightwards = r.recognize({{{30, 90}, {170, 95}}});
+    QCOMPARE(listed(rightwards), QStringLiteral("→←丨"));
+    QVERIFY(rightwards[1].score - rightwards[0].score < 0.1);
+    QCOMPARE(listed(r.recognize({{{170, 95}, {30, 90}}})), QStringLiteral("←→丨"));
+    // Upwards, the only vertical stroke is still the nearest.
+    QCOMPARE(r.recognize({{{100, 170}, {100, 30}}}).front().text, QStringLiteral("丨"));
   }
 
   // A recogniser of its own characters: only they can be found.
