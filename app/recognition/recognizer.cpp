@@ -46,6 +46,9 @@ constexpr int kBehind = 2;
 // character's side is one a fast hand makes without lifting the pen. Any two neighbouring
 // strokes may be joined; three or more only across such hops.
 constexpr double kShortHop = 0.4;
+// Characters of at most this many strokes may be written in one movement however far the
+// pen goes between them.
+constexpr int kOneMovementStrokes = 4;
 // A drawn movement and a run of three strokes or more are compared only when neither is
 // longer than this many times the other.
 constexpr float kRunStretch = 2.0f;
@@ -143,12 +146,15 @@ std::vector<Polyline> drawn_only(const std::vector<Polyline>& strokes) {
   return out;
 }
 
-// short_hop[k]: the pen goes from stroke k to stroke k + 1 without lifting.
+// short_hop[k]: the pen goes from stroke k to stroke k + 1 without lifting. A character of
+// a few strokes is written in one movement whatever its hops (口: down, back up and across,
+// back to the bottom).
 std::vector<char> short_hops(const std::vector<Polyline>& strokes, double side) {
   std::vector<char> out(strokes.size(), 0);
+  const bool few = strokes.size() <= std::size_t(kOneMovementStrokes);
   for (std::size_t k = 0; k + 1 < strokes.size(); ++k) {
     const MatchPoint a = strokes[k].back(), b = strokes[k + 1].front();
-    out[k] = std::hypot(a.x - b.x, a.y - b.y) < kShortHop * side;
+    out[k] = few || std::hypot(a.x - b.x, a.y - b.y) < kShortHop * side;
   }
   return out;
 }
@@ -240,11 +246,11 @@ void Recognizer::add(const QString& text, const std::vector<Polyline>& drawn_str
 }
 
 std::size_t Recognizer::memory_bytes() const {
-  std::size_t bytes = texts_.capacity() * sizeof(QString) + entries_.capacity() * sizeof(Entry) +
-                      (strokes_.capacity() + joins_.capacity() + centres_.capacity() +
-                       join_centres_.capacity()) *
-                          sizeof(float) +
-                      runs_.capacity() * sizeof(Run) + frames_.capacity() * sizeof(Frame);
+  std::size_t bytes =
+      texts_.capacity() * sizeof(QString) + entries_.capacity() * sizeof(Entry) +
+      (strokes_.capacity() + joins_.capacity() + centres_.capacity() + join_centres_.capacity()) *
+          sizeof(float) +
+      runs_.capacity() * sizeof(Run) + frames_.capacity() * sizeof(Frame);
   for (const QString& t : texts_) bytes += std::size_t(t.capacity()) * 2;
   for (const auto& list : by_stroke_count_) bytes += list.capacity() * sizeof(int);
   return bytes;
@@ -254,12 +260,12 @@ std::size_t Recognizer::memory_bytes() const {
 struct Recognizer::Search {
   const Recognizer& r;
   int m = 0;
-  std::vector<float> drawn;                 // kStrokeFloats a stroke
-  std::vector<float> backwards;             // the same strokes from their ends
-  std::vector<float> placed;                // the drawn strokes moved into a character's frame
+  std::vector<float> drawn;      // kStrokeFloats a stroke
+  std::vector<float> backwards;  // the same strokes from their ends
+  std::vector<float> placed;     // the drawn strokes moved into a character's frame
   std::vector<float> placed_backwards;
-  std::vector<float> drawn_centres;         // the mean point of each, (x, y)
-  std::vector<float> drawn_lengths;         // the length of each (its kP points as a line)
+  std::vector<float> drawn_centres;  // the mean point of each, (x, y)
+  std::vector<float> drawn_lengths;  // the length of each (its kP points as a line)
   std::vector<float> placed_centres;
   std::vector<float> cache;                 // distances of drawn strokes i - 1 and i to each stroke
   std::vector<float> rows;                  // three rows of the alignment
@@ -425,8 +431,7 @@ struct Recognizer::Search {
     const Frame whole = r.frames_[std::size_t(entry.first_stroke + entry.strokes - 1)];
     // A whole character drawn with fewer strokes has them joined: a few at most, or runs of
     // strokes where the pen has not far to go.
-    float score =
-        entry.strokes - entry.saved <= m + kAhead ? align(e, whole, true, limit()) : kInf;
+    float score = entry.strokes - entry.saved <= m + kAhead ? align(e, whole, true, limit()) : kInf;
     if (entry.strokes > m) {
       // Still being written: the first strokes in their own frame.
       const Frame part = r.frames_[std::size_t(entry.first_stroke + m - 1)];
@@ -462,16 +467,17 @@ std::vector<Candidate> Recognizer::recognize(const std::vector<Polyline>& drawn_
   for (int n = std::max(1, m - kBehind); n <= top; ++n) {
     for (int e : by_stroke_count_[std::size_t(n)]) {
       const Entry& entry = entries_[std::size_t(e)];
-      const float count_price = n < m ? kTailPrice * float(m - n)
-                                      : tail_price(std::max(0, n - entry.saved - m));
+      const float count_price =
+          n < m ? kTailPrice * float(m - n) : tail_price(std::max(0, n - entry.saved - m));
       const float* first = strokes_.data() + std::size_t(entry.first_stroke) * kStrokeFloats;
       float key = std::min(distance(search.drawn.data(), first),
                            distance(search.backwards.data(), first) + kBackwardsPrice);
       const Run& run = runs_[std::size_t(entry.first_stroke)];
       for (int t = 1; t <= run.count; ++t)
-        key = std::min(key, distance(search.drawn.data(),
-                                     joins_.data() + std::size_t(run.first + t - 1) * kStrokeFloats) +
-                                kJoinPrice * float(t));
+        key =
+            std::min(key, distance(search.drawn.data(),
+                                   joins_.data() + std::size_t(run.first + t - 1) * kStrokeFloats) +
+                              kJoinPrice * float(t));
       order.emplace_back(key + count_price, e);
     }
   }

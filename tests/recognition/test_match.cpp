@@ -140,12 +140,27 @@ class TestRecognizer : public QObject {
     style.order = HandStyle::Order(order);
     style.direction = HandStyle::Direction(direction);
     const std::vector<Polyline> medians = medians_of(character);
-    if (style.order == HandStyle::Order::kChained)
-      QVERIFY(has_chain_of_three(medians, style));
+    if (style.order == HandStyle::Order::kChained) QVERIFY(has_chain_of_three(medians, style));
     std::mt19937 random(11);
     const auto found = data().recognizer.recognize(write_by_hand(medians, style, random));
     const int rank = rank_of(found, character);
     QVERIFY2(rank >= 1 && rank <= within, qPrintable(listed(found)));
+  }
+
+  // A character of a few strokes written in one movement, however far the pen goes back
+  // between them (口: down, back up and across, back along the bottom).
+  void small_character_in_one_movement_data() {
+    QTest::addColumn<QString>("character");
+    for (const char* c : {"口", "日", "山"}) QTest::newRow(c) << QString::fromUtf8(c);
+  }
+  void small_character_in_one_movement() {
+    QFETCH(QString, character);
+    Polyline movement;
+    for (const Polyline& stroke : medians_of(character))
+      movement.insert(movement.end(), stroke.begin(), stroke.end());
+    const auto found = data().recognizer.recognize({movement});
+    const int rank = rank_of(found, character);
+    QVERIFY2(rank >= 1 && rank <= 3, qPrintable(listed(found)));
   }
 
   // The first strokes of a long character already bring it up.
