@@ -73,7 +73,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 
 # Seeds that are made, not kept: small files of formats whose only real example is derived
-# data (the handwriting data).
+# data (the handwriting data, the readings, the Kai glyphs).
 python3 tests/fuzz/make_seeds.py --fixtures "$build/seeds"
 
 if [[ $mode == regress ]]; then

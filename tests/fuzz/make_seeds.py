@@ -109,31 +109,34 @@ def settings_files():
     save("def", "missing-background", def_record(b"", b"nothing.bmp", 1, 1, 1, 0, 30))
 
 
-def kai(program):
-    """Three glyphs of the real files with a dictionary of their own."""
-    dictionary = read(os.path.join(program, "hk_dict.dat"))
-    archive_path = os.path.join(program, "hk_kai.dat")
-    wanted = {"永".encode(), "字".encode()}
-    picked = [dictionary[0:44]]
-    for i in range(0, len(dictionary), 44):
-        rec = dictionary[i:i + 44]
-        if short_string(rec[0:22], 21).strip() in wanted:
-            picked.append(rec)
-    small_dict, small_archive = b"", b""
-    with open(archive_path, "rb") as f:
-        for rec in picked:
-            size = int(short_string(rec[22:33], 10))
-            offset = int(short_string(rec[33:44], 10))
-            f.seek(offset)
-            png = f.read(size)
-            new = bytearray(rec)
-            text = str(len(small_archive)).encode()
-            new[33] = len(text)
-            new[34:44] = text.ljust(10, b"\0")
-            small_dict += bytes(new)
-            small_archive += png
+def kai_fixtures(folder):
+    """A small Kai glyph dictionary and archive made here, not cut from the built one (its
+    pictures are derived from the Arphic fonts): three glyphs keyed by the characters
+    themselves, each a small grey PNG. Written at fuzz time (scripts/fuzz.sh)."""
+
+    def png(width, height, shade):
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data +
+                    struct.pack(">I", zlib.crc32(kind + data)))
+        rows = b"".join(b"\0" + bytes([shade]) * width for _ in range(height))
+        header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+    def field(text, capacity):
+        return bytes([len(text)]) + text.ljust(capacity, b"\0")
+
+    dictionary, archive = b"", b""
+    # In the order of their keys' bytes, as the built dictionary keeps them.
+    for character, size, shade in [("一", 16, 200), ("字", 64, 96), ("永", 48, 0)]:
+        picture = png(size, size, shade)
+        dictionary += (field(character.encode(), 21) + field(str(len(picture)).encode(), 10) +
+                       field(str(len(archive)).encode(), 10))
+        archive += picture
+    os.makedirs(folder, exist_ok=True)
     for pick in [0, 1, 2, 255]:
-        save("kai_glyph", "pick%d" % pick, bytes([pick]) + two_parts(small_dict, small_archive))
+        with open(os.path.join(folder, "seed-pick%d" % pick), "wb") as f:
+            f.write(bytes([pick]) + two_parts(dictionary, archive))
 
 
 def package(installer):
@@ -245,6 +248,7 @@ def worksheet_cfg_fixtures(folder):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--fixtures":
         recognizer_fixtures(os.path.join(sys.argv[2], "recognizer"))
+        kai_fixtures(os.path.join(sys.argv[2], "kai_glyph"))
         readings_fixtures(os.path.join(sys.argv[2], "readings"))
         worksheet_cfg_fixtures(os.path.join(sys.argv[2], "worksheet_cfg"))
         return
@@ -253,7 +257,6 @@ def main():
     program, installer, conf = sys.argv[1:]
     writing_files(stroke_db(program))
     settings_files()
-    kai(program)
     package(installer)
     shell_files(conf)
 
