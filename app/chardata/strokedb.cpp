@@ -165,24 +165,20 @@ std::optional<QByteArray> inflate_exactly(const char* packed, const IndexRecord&
 
 std::optional<QByteArray> read_entry(const QString& archive_path, const IndexMatch& match,
                                      QString* error) {
-  auto fail = [&](const QString& why) {
-    if (error) *error = QStringLiteral("%1: %2").arg(archive_path, why);
-    return std::nullopt;
-  };
+  // An entry that needs no bytes of the archive, or that no archive can hold, is answered
+  // without opening it.
   const IndexRecord& rec = match.record;
-  if (const QString why = impossible_sizes(rec); !why.isEmpty()) return fail(why);
-  if (rec.plain_size == 0) return QByteArray();
+  if (!impossible_sizes(rec).isEmpty() || rec.plain_size == 0)
+    return inflate_entry(nullptr, 0, match, archive_path, error);
   QFile file(archive_path);
-  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
-  if (match.offset < 0 || match.offset + rec.packed_size > file.size())
-    return fail(QStringLiteral("the entry runs past the end of the archive"));
-  if (!file.seek(match.offset)) return fail(file.errorString());
-  const QByteArray packed = file.read(rec.packed_size);
-  if (packed.size() != rec.packed_size) return fail(QStringLiteral("the archive is cut short"));
-  QString why;
-  std::optional<QByteArray> plain = inflate_exactly(packed.constData(), rec, &why);
-  if (!plain) return fail(why);
-  return plain;
+  const bool opened = file.open(QIODevice::ReadOnly);
+  const qint64 size = opened ? file.size() : 0;
+  const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+  if (!opened || (size > 0 && !mapped)) {
+    if (error) *error = QStringLiteral("%1: %2").arg(archive_path, file.errorString());
+    return std::nullopt;
+  }
+  return inflate_entry(reinterpret_cast<const char*>(mapped), size, match, archive_path, error);
 }
 
 std::optional<QByteArray> inflate_entry(const char* archive, int64_t archive_size,
