@@ -4,27 +4,11 @@
 // kept for the most recent characters; two stores open at once keep to their own files.
 
 #include "chardata/character_store.h"
+#include "fixture_database.h"
 
-#include <zlib.h>
 #include <QtTest>
 
 namespace {
-
-struct FixtureEntry {
-  QByteArray key_trad;
-  QByteArray key_simp;
-  QByteArray text;     // the writing file the entry inflates to
-  QByteArray outline;  // its outline file; none when empty
-};
-
-QByteArray deflate(const QByteArray& plain) {
-  uLongf size = compressBound(plain.size());
-  QByteArray packed(size, Qt::Uninitialized);
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-            reinterpret_cast<const Bytef*>(plain.constData()), plain.size(), 9);
-  packed.truncate(size);
-  return packed;
-}
 
 // One stroke from (x, 10) to (x + 50, 10).
 QByteArray stroke_text(int x) {
@@ -38,39 +22,6 @@ QByteArray outline_text(int x) {
   return "vemo-outlines 1 1\n"
          "M " +
          l + " 5 L " + r + " 5 L " + r + " 15 L " + l + " 15 Z\n";
-}
-
-bool write_file(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray read_file(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Writes name + ".cdf" and name + "-idx.dat" into dir, and the outline database beside them
-// for the entries that have an outline.
-void write_database(const QString& dir, const QString& name, const QList<FixtureEntry>& entries) {
-  QByteArray index, archive, outline_index, outline_archive;
-  for (const FixtureEntry& e : entries) {
-    const QByteArray packed = deflate(e.text);
-    index += encode_index_record(
-        {e.key_trad, e.key_simp, int32_t(e.text.size()), int32_t(packed.size())});
-    archive += packed;
-    if (e.outline.isEmpty()) continue;
-    const QByteArray packed_outline = deflate(e.outline);
-    outline_index += encode_index_record(
-        {e.key_trad, e.key_simp, int32_t(e.outline.size()), int32_t(packed_outline.size())});
-    outline_archive += packed_outline;
-  }
-  QVERIFY(write_file(dir + "/" + name + ".cdf", archive));
-  QVERIFY(write_file(dir + "/" + name + "-idx.dat", index));
-  if (!outline_index.isEmpty()) {
-    QVERIFY(write_file(dir + "/" + name + "-outlines.cdf", outline_archive));
-    QVERIFY(write_file(dir + "/" + name + "-outlines-idx.dat", outline_index));
-  }
 }
 
 // The x of a loaded character's first point, -1 for none.
@@ -117,7 +68,7 @@ class CharacterStoreTest : public QObject {
     QFETCH(int, chop);
     QFETCH(int, negative_record);
     const QString dir = folder(QStringLiteral("scan-") + QTest::currentDataTag());
-    write_database(dir, "strokes", entries);
+    QVERIFY(write_fixture_database(dir, "strokes", entries));
     const QString index_path = dir + "/strokes-idx.dat";
     QByteArray index = read_file(index_path);
     index.chop(chop);
@@ -154,9 +105,9 @@ class CharacterStoreTest : public QObject {
   // their outlines, and the same work files.
   void loads_as_the_database_load_does() {
     const QString dir = folder("load");
-    write_database(
+    QVERIFY(write_fixture_database(
         dir, "strokes",
-        {{"A.wrt", "", stroke_text(20), outline_text(20)}, {"B.wrt", "", stroke_text(30), {}}});
+        {{"A.wrt", "", stroke_text(20), outline_text(20)}, {"B.wrt", "", stroke_text(30), {}}}));
     CharacterStore store(dir, "strokes.cdf");
     for (const QByteArray& c : {QByteArray("A"), QByteArray("B"), QByteArray("A")}) {
       PlayerCharacter old_way, new_way;
@@ -195,7 +146,7 @@ class CharacterStoreTest : public QObject {
       const QByteArray key = "K" + QByteArray::number(i) + ".wrt";
       entries.append({key, "", stroke_text(10 + i), outline_text(10 + i)});
     }
-    write_database(dir, "strokes", entries);
+    QVERIFY(write_fixture_database(dir, "strokes", entries));
     CharacterStore store(dir, "strokes.cdf");
     const StoredCharacter first = store.character("K0.wrt", 1);
     QVERIFY(first.outlines && first.outlines->ok());
@@ -219,9 +170,9 @@ class CharacterStoreTest : public QObject {
   void damaged_outline_database_is_said_once() {
     QFETCH(QString, damage);
     const QString dir = folder("damaged-outlines-" + damage);
-    write_database(dir, "strokes",
-                   {{"A.wrt", "", stroke_text(20), outline_text(20)},
-                    {"B.wrt", "", stroke_text(30), outline_text(30)}});
+    QVERIFY(write_fixture_database(dir, "strokes",
+                                   {{"A.wrt", "", stroke_text(20), outline_text(20)},
+                                    {"B.wrt", "", stroke_text(30), outline_text(30)}}));
     const QString outline_index = dir + "/strokes-outlines-idx.dat";
     if (damage == "cut") {
       QByteArray bytes = read_file(outline_index);
@@ -254,10 +205,11 @@ class CharacterStoreTest : public QObject {
   // have them: each answers from its own archive; both know every key of strokes-idx.dat.
   void two_databases_at_once() {
     const QString dir = folder("two");
-    write_database(
+    QVERIFY(write_fixture_database(
         dir, "strokes",
-        {{"A.wrt", "a.wrt", stroke_text(1), outline_text(1)}, {"", "b.wrt", stroke_text(2), {}}});
-    write_database(dir, "tstrokes", {{"A.wrt", "", stroke_text(7), outline_text(7)}});
+        {{"A.wrt", "a.wrt", stroke_text(1), outline_text(1)}, {"", "b.wrt", stroke_text(2), {}}}));
+    QVERIFY(
+        write_fixture_database(dir, "tstrokes", {{"A.wrt", "", stroke_text(7), outline_text(7)}}));
     CharacterStore simplified(dir, "strokes.cdf");
     CharacterStore traditional(dir, "tstrokes.cdf");
     for (int round = 0; round < 2; ++round) {

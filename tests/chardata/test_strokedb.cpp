@@ -1,51 +1,12 @@
 #include "chardata/strokedb.h"
+#include "fixture_database.h"
 
-#include <zlib.h>
 #include <QtTest>
 
 namespace {
 
-struct FixtureEntry {
-  QByteArray key_trad;
-  QByteArray key_simp;
-  QByteArray text;  // the writing file the entry inflates to
-};
-
-QByteArray deflate(const QByteArray& plain) {
-  uLongf size = compressBound(plain.size());
-  QByteArray packed(size, Qt::Uninitialized);
-  compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-            reinterpret_cast<const Bytef*>(plain.constData()), plain.size(), 9);
-  packed.truncate(size);
-  return packed;
-}
-
 QByteArray stroke_text(int x) {
   return QByteArray::number(x) + "\t5\t10\t0\t0\t0\t2\t0\r\n-\t-\t-\t-\t-\t-\t0\t-\r\n";
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-// Writes name + ".cdf" and name + "-idx.dat" into dir.
-void write_database(const QString& dir, const QString& name, const QList<FixtureEntry>& entries) {
-  QByteArray index, archive;
-  for (const FixtureEntry& e : entries) {
-    const QByteArray packed = deflate(e.text);
-    index += encode_index_record(
-        {e.key_trad, e.key_simp, int32_t(e.text.size()), int32_t(packed.size())});
-    archive += packed;
-  }
-  write_file(dir + "/" + name + ".cdf", archive);
-  write_file(dir + "/" + name + "-idx.dat", index);
-}
-
-QByteArray read_file(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -85,7 +46,7 @@ class StrokeDbTest : public QObject {
     QFETCH(int, expected_x);
     const QString folder = dir_.filePath(QTest::currentDataTag());
     QDir().mkpath(folder);
-    write_database(folder, "strokes", entries);
+    QVERIFY(write_fixture_database(folder, "strokes", entries));
     QString error;
     QCOMPARE(in_dictionary(folder, key, mode, &error), expected_x >= 0);
     QVERIFY(error.isEmpty());
@@ -108,7 +69,7 @@ class StrokeDbTest : public QObject {
   void earlier_character_is_not_shown_again() {
     const QString folder = dir_.filePath("again");
     QDir().mkpath(folder + "/tmp");
-    write_database(folder, "strokes", {{"A.wrt", "", stroke_text(1)}});
+    QVERIFY(write_fixture_database(folder, "strokes", {{"A.wrt", "", stroke_text(1)}}));
     PlayerCharacter first;
     first.work_folder = folder + "/tmp";
     load_from_database(first, "A", folder + "/strokes.cdf", "strokes-idx.dat", 1, folder);
@@ -123,7 +84,7 @@ class StrokeDbTest : public QObject {
   void empty_entry_gives_empty_recent_file() {
     const QString folder = dir_.filePath("empty");
     QDir().mkpath(folder);
-    write_database(folder, "strokes", {{"A.wrt", "", ""}});
+    QVERIFY(write_fixture_database(folder, "strokes", {{"A.wrt", "", ""}}));
     const ExtractResult r =
         extract_character("A.wrt", folder + "/strokes.cdf", folder, folder + "/strokes-idx.dat", 1);
     QVERIFY2(r.written, qPrintable(r.error));
@@ -166,8 +127,8 @@ class StrokeDbTest : public QObject {
     QFETCH(QString, message_part);
     const QString folder = dir_.filePath("damaged-" + damage);
     QDir().mkpath(folder);
-    write_database(folder, "strokes",
-                   {{"A.wrt", "", stroke_text(1)}, {"B.wrt", "", stroke_text(2)}});
+    QVERIFY(write_fixture_database(folder, "strokes",
+                                   {{"A.wrt", "", stroke_text(1)}, {"B.wrt", "", stroke_text(2)}}));
     const QString idx = folder + "/strokes-idx.dat", cdf = folder + "/strokes.cdf";
     QByteArray index = read_file(idx), archive = read_file(cdf);
     auto patch_int = [&](int record, int offset, qint32 value) {
@@ -182,13 +143,13 @@ class StrokeDbTest : public QObject {
     if (damage == "plain-large") patch_int(1, 36, plain_b + 1);
     if (damage == "plain-huge") patch_int(1, 36, 0x7FFFFFFF);
     if (damage == "garbage") archive.replace(archive.size() - 10, 10, QByteArray(10, 'x'));
-    write_file(idx, index);
-    write_file(cdf, archive);
+    QVERIFY(write_file(idx, index));
+    QVERIFY(write_file(cdf, archive));
     if (damage == "no-archive") QFile::remove(cdf);
     if (damage == "no-index") QFile::remove(idx);
 
     // An older recent.wrt must not be taken for this character.
-    write_file(folder + "/recent.wrt", stroke_text(9));
+    QVERIFY(write_file(folder + "/recent.wrt", stroke_text(9)));
     const ExtractResult r = extract_character("B.wrt", cdf, folder, idx, 1);
     QVERIFY(!r.written);
     QVERIFY2(r.error.contains(message_part), qPrintable(r.error));
