@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace practice {
 
@@ -82,9 +83,27 @@ double smooth_length(const Polyline& line, double box) {
   return path_length(smooth);
 }
 
+// What the finer checks (turns, hook, length) read, made once for a drawn stroke against a
+// model: the model's features and the drawn path with its samples joined.
+struct Reading {
+  Reading(const Polyline& drawn_path, const Polyline& model, double box_side)
+      : drawn(drawn_path), features(stroke_features(model, box_side)), box(box_side) {}
+  const Polyline& drawn;
+  const StrokeFeatures features;
+  // The path is joined only for a check that reads it.
+  const DrawnPath& path() const {
+    if (!joined) joined.emplace(drawn, box);
+    return *joined;
+  }
+
+ private:
+  double box;
+  mutable std::optional<DrawnPath> joined;
+};
+
 // Too short or too long: the lengths compared, both smoothed alike. A stroke
 // stopped where the model's hook leaves it is missing its hook.
-Verdict length_verdict(const Polyline& drawn, const Polyline& model,
+Verdict length_verdict(const Polyline& drawn, const Polyline& model, const StrokeFeatures& f,
                        const MatchSettings& settings) {
   const MatchTolerances& t = settings.tolerances;
   const double box = settings.box;
@@ -93,13 +112,11 @@ Verdict length_verdict(const Polyline& drawn, const Polyline& model,
   const double allowed =
       settings.leniency * std::max(t.length * model_length, t.length_floor * box);
   if (drawn_length < model_length - allowed) {
-    const StrokeFeatures f = stroke_features(model, box);
     if (f.hook && distance(drawn.back(), f.hook->in) < distance(drawn.back(), f.tip))
       return Verdict::kHook;
     return Verdict::kTooShort;
   }
-  const double longer =
-      settings.leniency * std::max(t.longer * model_length, t.longer_floor * box);
+  const double longer = settings.leniency * std::max(t.longer * model_length, t.longer_floor * box);
   if (drawn_length > model_length + longer) return Verdict::kTooLong;
   return Verdict::kAccepted;
 }
@@ -141,20 +158,21 @@ bool ends_on_course(const Polyline& drawn, const Polyline& model, double ends, d
 // should be, a share of the drawn path as long as the model's legs either side and a little
 // more: however round or sharp the hand's corner, and wherever its samples fell, the path
 // must turn by most of the model's angle there.
-bool turns_kept(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
-  StrokeFeatures f = stroke_features(model, settings.box);
+bool turns_kept(const Reading& r, const MatchSettings& settings) {
+  const StrokeFeatures& f = r.features;
+  const DrawnPath& path = r.path();
+  std::vector<Bend> turns = f.turns;
   // The bend into a hook is a turn too for a stroke that ends at the hook's tip rather than
   // where the hook leaves it: a 横折钩 drawn as its diagonal.
   // A short hook is judged as a hook only: over a few pixels a hand's turn cannot be read.
   if (f.hook && f.hook_length >= settings.tolerances.hook_as_turn * settings.box &&
-      distance(drawn.back(), f.tip) < distance(drawn.back(), f.hook->in))
-    f.turns.push_back(*f.hook);
-  if (f.turns.empty()) return true;
-  const DrawnPath path(drawn, settings.box);
+      distance(r.drawn.back(), f.tip) < distance(r.drawn.back(), f.hook->in))
+    turns.push_back(*f.hook);
+  if (turns.empty()) return true;
   const double scale = path.length() / std::max(f.length, 1e-9);
   const double margin = 0.1 * path.length();
   const double loss = std::min(1.0, settings.tolerances.turn_loss * settings.leniency);
-  for (const Bend& turn : f.turns) {
+  for (const Bend& turn : turns) {
     const double found = path.most_turn((turn.begin - turn.in_span) * scale - margin,
                                         (turn.end + turn.out_span) * scale + margin,
                                         turn.degrees > 0 ? 1 : -1, settings.box);
@@ -177,11 +195,12 @@ std::size_t hook_base(const DrawnPath& path, const StrokeFeatures& f) {
 
 // The model's hook drawn: from where it leaves the stroke to the drawn end, a line at least
 // the model's less the allowed share, pointing the model's way.
-Verdict hook_verdict(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
+Verdict hook_verdict(const Reading& r, const MatchSettings& settings) {
   const MatchTolerances& t = settings.tolerances;
-  const StrokeFeatures f = stroke_features(model, settings.box);
+  const StrokeFeatures& f = r.features;
   if (!f.hook) return Verdict::kAccepted;
-  const DrawnPath path(drawn, settings.box);
+  const DrawnPath& path = r.path();
+  const Polyline& drawn = r.drawn;
   const std::size_t base = hook_base(path, f);
   const MatchPoint model_hook{f.tip.x - f.hook->in.x, f.tip.y - f.hook->in.y};
   const MatchPoint drawn_hook{drawn.back().x - path.point(base).x,
@@ -201,15 +220,14 @@ Verdict hook_verdict(const Polyline& drawn, const Polyline& model, const MatchSe
 
 // The stroke drawn to where its hook leaves it, and then a hook the model does not have:
 // the drawn end within a hook's reach of that place, the hook itself refused.
-bool hook_turned_away(const Polyline& drawn, const Polyline& model, const MatchSettings& settings) {
-  const StrokeFeatures f = stroke_features(model, settings.box);
+bool hook_turned_away(const Reading& r, const MatchSettings& settings) {
+  const StrokeFeatures& f = r.features;
   if (!f.hook) return false;
-  const DrawnPath path(drawn, settings.box);
-  const std::size_t base = hook_base(path, f);
+  const std::size_t base = hook_base(r.path(), f);
   const double reach = 1.5 * f.hook_length + settings.tolerances.floor * settings.box;
-  return distance(path.point(base), f.hook->in) <= settings.tolerances.floor * settings.box &&
-         distance(drawn.back(), f.hook->in) <= reach &&
-         hook_verdict(drawn, model, settings) == Verdict::kHook;
+  return distance(r.path().point(base), f.hook->in) <= settings.tolerances.floor * settings.box &&
+         distance(r.drawn.back(), f.hook->in) <= reach &&
+         hook_verdict(r, settings) == Verdict::kHook;
 }
 
 }  // namespace
@@ -297,6 +315,11 @@ StrokeMatch match_stroke(const Polyline& samples, const Polyline& model,
       fill_sparse_gaps(samples, model, std::min(t.sparse_gap * box, model_length / 4),
                        settings.leniency * t.floor * box, t.most_hidden * model_length);
   const double drawn_length = path_length(drawn);
+  std::optional<Reading> read;
+  auto reading = [&]() -> const Reading& {
+    if (!read) read.emplace(drawn, model, box);
+    return *read;
+  };
   // A click is no stroke, unless the model itself is hardly more than a point.
   if (drawn_length < click && model_length >= 2 * click) {
     result.verdict = Verdict::kClick;
@@ -330,26 +353,27 @@ StrokeMatch match_stroke(const Polyline& samples, const Polyline& model,
     result.verdict = Verdict::kReversed;
   } else if (start > ends) {
     result.verdict = Verdict::kStartFar;
-  } else if (!course_only && !turns_kept(drawn, model, settings)) {
+  } else if (!course_only && !turns_kept(reading(), settings)) {
     // Straight on where the model turns (a 横折 drawn as its diagonal): the turn is what is
     // wrong, however short the stroke or far its course strays for it.
     result.verdict = Verdict::kTurnMissed;
-  } else if (Verdict v = course_only ? Verdict::kAccepted : length_verdict(drawn, model, settings);
+  } else if (Verdict v = course_only ? Verdict::kAccepted
+                                     : length_verdict(drawn, model, reading().features, settings);
              v != Verdict::kAccepted) {
     result.verdict = v;
   } else if (end > ends &&
              !(course_only ? false : ends_on_course(drawn, model, ends, model_length, settings))) {
     // Off the end where the hook goes another way: the hook is what is wrong.
-    result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
-                                                                              : Verdict::kEndFar;
+    result.verdict =
+        !course_only && hook_turned_away(reading(), settings) ? Verdict::kHook : Verdict::kEndFar;
   } else if (heading_off(a, b, model_length, settings)) {
     result.verdict = Verdict::kShapeFar;
   } else if (forward_distance() > shape &&
              aligned_frechet(a, b, settings.leniency * t.floor * box) > shape) {
-    result.verdict = !course_only && hook_turned_away(drawn, model, settings) ? Verdict::kHook
-                                                                              : Verdict::kShapeFar;
+    result.verdict =
+        !course_only && hook_turned_away(reading(), settings) ? Verdict::kHook : Verdict::kShapeFar;
   } else if (!course_only) {
-    result.verdict = hook_verdict(drawn, model, settings);
+    result.verdict = hook_verdict(reading(), settings);
   } else {
     result.verdict = Verdict::kAccepted;
   }
