@@ -253,6 +253,8 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
 
   // --- Frame capture ---
   void free_frames();
+  // The delay of the last recorded frame: the time it has stood on the pad.
+  void end_last_recorded_frame();
 
   PlayerHost& host() { return host_; }
 

@@ -60,13 +60,19 @@ void TAnimationPlayer::present_frame(const QImage& frame, bool capture_now) {
         // never stood on the pad (frames of one tick reach the screen together).
         frames.back().picture = std::move(picture);
       } else {
-        if (!frames.empty()) frames.back().delay = static_cast<int>(now - last_capture_cs_);
+        end_last_recorded_frame();
         frames.push_back(FrameRecord{std::move(picture), 0});
       }
       last_capture_cs_ = now;
     }
   }
   ++frame_counter;
+}
+
+void TAnimationPlayer::end_last_recorded_frame() {
+  // It stood on the pad from its recording until now, on the play's clock.
+  if (!frames.empty() && last_capture_cs_ >= 0)
+    frames.back().delay = static_cast<int>(hundredths(play_clock_ms) - last_capture_cs_);
 }
 
 void TAnimationPlayer::free_frames() {

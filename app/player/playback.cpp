@@ -319,9 +319,7 @@ void TAnimationPlayer::end_of_play() {
   play_list.clear();
   frame_counter = 1;
   // The last frame stood until the play ended.
-  if (!frames.empty() && last_capture_cs_ >= 0)
-    frames.back().delay =
-        static_cast<int>(round_half_even(static_cast<double>(play_clock_ms) / 10.0) - last_capture_cs_);
+  end_last_recorded_frame();
   // The recording leaves the player before the save asks for a name: whatever happens
   // while that dialog is open (a stop, a new character) cannot take it away.
   std::vector<FrameRecord> recording = std::move(frames);
