@@ -103,21 +103,23 @@ struct Reading {
 
 // Too short or too long: the lengths compared, both smoothed alike. A stroke
 // stopped where the model's hook leaves it is missing its hook.
-Verdict length_verdict(const Polyline& drawn, const Polyline& model, const StrokeFeatures& f,
-                       const MatchSettings& settings) {
+// A fast hand's few samples are judged fairly both ways: too short against the model as
+// the hand's own samples would have cut its corners, with the gaps filled along the
+// course; too long on the samples alone, whose chords are never longer than the hand's way.
+Verdict length_verdict(const Polyline& samples, const Polyline& filled, const Polyline& model,
+                       const StrokeFeatures& f, const MatchSettings& settings) {
   const MatchTolerances& t = settings.tolerances;
   const double box = settings.box;
   const double model_length = smooth_length(model, box);
-  const double drawn_length = smooth_length(drawn, box);
   const double allowed =
       settings.leniency * std::max(t.length * model_length, t.length_floor * box);
-  if (drawn_length < model_length - allowed) {
-    if (f.hook && distance(drawn.back(), f.hook->in) < distance(drawn.back(), f.tip))
+  if (smooth_length(filled, box) < model_length - allowed) {
+    if (f.hook && distance(filled.back(), f.hook->in) < distance(filled.back(), f.tip))
       return Verdict::kHook;
     return Verdict::kTooShort;
   }
   const double longer = settings.leniency * std::max(t.longer * model_length, t.longer_floor * box);
-  if (drawn_length > model_length + longer) return Verdict::kTooLong;
+  if (smooth_length(samples, box) > model_length + longer) return Verdict::kTooLong;
   return Verdict::kAccepted;
 }
 
@@ -312,7 +314,7 @@ StrokeMatch match_stroke(const Polyline& samples, const Polyline& model,
   // The hand's path, with what a fast hand's sparse samples leave out filled in where they
   // lie on the course.
   const Polyline drawn =
-      fill_sparse_gaps(samples, model, std::min(t.sparse_gap * box, model_length / 4),
+      fill_sparse_gaps(samples, model, std::min(t.sparse_gap * box, model_length / 5),
                        settings.leniency * t.floor * box, t.most_hidden * model_length);
   const double drawn_length = path_length(drawn);
   std::optional<Reading> read;
@@ -357,8 +359,9 @@ StrokeMatch match_stroke(const Polyline& samples, const Polyline& model,
     // Straight on where the model turns (a 横折 drawn as its diagonal): the turn is what is
     // wrong, however short the stroke or far its course strays for it.
     result.verdict = Verdict::kTurnMissed;
-  } else if (Verdict v = course_only ? Verdict::kAccepted
-                                     : length_verdict(drawn, model, reading().features, settings);
+  } else if (Verdict v = course_only
+                             ? Verdict::kAccepted
+                             : length_verdict(samples, drawn, model, reading().features, settings);
              v != Verdict::kAccepted) {
     result.verdict = v;
   } else if (end > ends &&

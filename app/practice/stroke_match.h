@@ -50,14 +50,14 @@ struct MatchTolerances {
   // Both ends of a short hook move with a hand's drift: the hook may be this share of the box
   // shorter, and point further away by the angle such a drift makes over its line.
   double hook_loss = 0.6;
-  double hook_degrees = 45;
+  double hook_degrees = 50;
   double hook_drift = 0.01;
   // A hook at least this share of the box long is also a turn, for a stroke drawn to the
   // hook's tip without it (a 横折钩 as its diagonal).
   double hook_as_turn = 0.06;
-  // Samples this share of the box apart or more are a fast hand's: between two that lie on
-  // the course, within the floor of it, the hand followed the course, over no more than
-  // `most_hidden` of the model's length.
+  // Samples this share of the box (or a fifth of a short stroke) apart or more are a fast
+  // hand's: between two that lie on the course, within the floor of it, the hand followed
+  // the course, over no more than `most_hidden` of the model's length.
   double sparse_gap = 0.05;
   double most_hidden = 0.67;
   // A stroke that fits the expected one is taken for a later one only when it lies closer

@@ -239,6 +239,25 @@ class TestMatch : public QObject {
     QTest::newRow("bent: drawn straight, lenient")
         << kMouth << 1 << dense({60, 60}, {100, 95}) << 1.5 << StrokeCheck::kMissed
         << Verdict::kTurnMissed << -1;
+    // A fast hand's four samples round a small rounded 横折 cut its corner by more than the
+    // length allows: the hand's way is judged, with the corner it went round.
+    const std::vector<Polyline> small_bend = {line({{44, 43},
+                                                    {47, 43},
+                                                    {50, 42},
+                                                    {53, 41},
+                                                    {56, 40},
+                                                    {59, 40},
+                                                    {62, 40},
+                                                    {64, 43},
+                                                    {64, 46},
+                                                    {63, 49},
+                                                    {63, 52},
+                                                    {62, 55},
+                                                    {60, 57},
+                                                    {59, 57}})};
+    QTest::newRow("small bend in four samples")
+        << small_bend << 0 << line({{43, 45}, {55, 41}, {59, 49}, {57, 56}}) << 1.0
+        << StrokeCheck::kAccepted << Verdict::kAccepted << 0;
     // A curve is no corner: the 撇 drawn straight is still the stroke.
     QTest::newRow("curved stroke drawn straight")
         << kCurvedFall << 0 << wobble(kStraightFall, 3) << 1.0 << StrokeCheck::kAccepted
