@@ -4,6 +4,8 @@
 // kept for the most recent characters; two stores open at once keep to their own files.
 
 #include "chardata/character_store.h"
+#include "ci_skip.h"
+#include "file_modes_apply.h"
 #include "fixture_database.h"
 
 #include <QtTest>
@@ -177,10 +179,14 @@ class CharacterStoreTest : public QObject {
     if (damage == "cut") {
       QByteArray bytes = read_file(outline_index);
       QVERIFY(write_file(outline_index, bytes.left(kIndexRecordSize + 3)));
-    } else if (damage == "unreadable") {
+    }
+    std::optional<test_support::FileModesApply> modes;
+    if (damage == "unreadable") {
       QFile::setPermissions(outline_index, QFileDevice::WriteOwner);
-      if (QFile(outline_index).open(QIODevice::ReadOnly)) QSKIP("running as root");
-    } else {
+      modes.emplace();
+      if (QFile(outline_index).open(QIODevice::ReadOnly))
+        VEMO_SKIP_UNLESS_CI("this user reads files it may not read");
+    } else if (damage == "folder") {
       QFile::remove(outline_index);
       QDir().mkpath(outline_index);
     }

@@ -4,6 +4,8 @@
 
 #include "chardata/stroke_outline.h"
 #include "chardata/wrtfile.h"
+#include "ci_skip.h"
+#include "file_modes_apply.h"
 #include "player/animationplayer.h"
 
 #include <QDir>
@@ -312,10 +314,13 @@ void TestOutlineStrokes::outlineFilesBesideTheWritingFile() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    if (outline_file == "mode 000") {
-      QVERIFY(file.setPermissions({}));
-      if (file.open(QIODevice::ReadOnly)) QSKIP("this user reads files of mode 000 (root)");
-    }
+    if (outline_file == "mode 000") QVERIFY(file.setPermissions({}));
+  }
+  std::optional<test_support::FileModesApply> modes;
+  if (outline_file == "mode 000") {
+    modes.emplace();
+    if (QFile(outline_path).open(QIODevice::ReadOnly))
+      VEMO_SKIP_UNLESS_CI("this user reads files of mode 000");
   }
   const LoadResult result =
       rig.player->load_writing_file(folder + QStringLiteral("/6C38.wrt"), VEMO_PROGRAM_DIR);
