@@ -5,9 +5,9 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -47,24 +47,52 @@ void append_point(QByteArray& out, QPointF p) {
   append_number(out, p.y());
 }
 
+// ASCII only, whatever the locale: the path's syntax is.
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_separator(char c) {
+  return c == ' ' || c == ',' || (c >= '\t' && c <= '\r');
+}
+
+// A number as from_chars reads it; where it returns `from`, none was read. The data's
+// coordinates are mostly whole numbers, read here without from_chars' general machinery.
+const char* read_number(const char* from, const char* end, double& value) {
+  const char* q = from;
+  const bool negative = q < end && *q == '-';
+  if (negative) ++q;
+  const char* const digits = q;
+  int64_t whole = 0;
+  while (q < end && *q >= '0' && *q <= '9' && q - digits < 15) whole = whole * 10 + (*q++ - '0');
+  const bool more = q < end && (*q == '.' || *q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9'));
+  if (q > digits && !more) {
+    value = negative ? -double(whole) : double(whole);
+    return q;
+  }
+  const auto [after, status] = std::from_chars(from, end, value);
+  return status == std::errc() ? after : from;
+}
+
 // The path's text as bytes: the file's lines are parsed where they lie.
 std::optional<QPainterPath> parse_path_bytes(std::string_view text, QString* error) {
   const char* p = text.data();
   const char* const end = p + text.size();
   auto skip_separators = [&] {
-    while (p < end && (std::isspace(static_cast<unsigned char>(*p)) || *p == ',')) ++p;
+    while (p < end && is_separator(*p)) ++p;
   };
   auto fail = [&](const QString& reason) -> std::optional<QPainterPath> {
     *error = QStringLiteral("%1 at character %2").arg(reason).arg(p - text.data());
     return std::nullopt;
   };
 
+  // Room for every element at once (a curve is three): the path grows in one step.
   QPainterPath result;
+  result.reserve(3 * int(std::count_if(text.begin(), text.end(), is_letter)));
   char command = 0;
   bool started = false;
   int segments = 0;
   for (skip_separators(); p < end; skip_separators()) {
-    if (std::isalpha(static_cast<unsigned char>(*p))) {
+    if (is_letter(*p)) {
       command = *p++;
       if (coordinates_of(command) < 0)
         return fail(QStringLiteral("unknown path command \"%1\"").arg(QLatin1Char(command)));
@@ -88,8 +116,8 @@ std::optional<QPainterPath> parse_path_bytes(std::string_view text, QString* err
       skip_separators();
       // A plus sign is taken as strtod takes it; from_chars does not read one.
       const char* from = p < end && *p == '+' && p + 1 < end && p[1] != '-' ? p + 1 : p;
-      const auto [after, status] = std::from_chars(from, end, v[k]);
-      if (status != std::errc() || after == from || p >= end)
+      const char* const after = read_number(from, end, v[k]);
+      if (after == from || p >= end)
         return fail(QStringLiteral("a number missing after \"%1\"").arg(QLatin1Char(command)));
       if (!(std::abs(v[k]) <= kMaxCoordinate))
         return fail(QStringLiteral("a coordinate beyond %1").arg(kMaxCoordinate));
@@ -390,9 +418,8 @@ QString attach_outline_runs(const OutlineFileRead& read, const QString& name, TO
         .arg(name, counted(qsizetype(read.runs.size()), "outline", "outlines"),
              counted(count_runs(points), "stroke", "strokes"));
   // The right count is not enough: another character's outlines are damage too.
-  if (const int run = origin == OutlineOrigin::kUserFile
-                          ? outline_off_its_run(points, read.runs, scale)
-                          : 0)
+  if (const int run =
+          origin == OutlineOrigin::kUserFile ? outline_off_its_run(points, read.runs, scale) : 0)
     return QStringLiteral(
                "%1, line %2: the outline does not lie along stroke %3 (the outlines "
                "of another character?)")

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -142,23 +143,25 @@ std::optional<TStrokePoint> parse_wrt_fields(const Fields& f, const QString& nam
   return p;
 }
 
-void append_integer(QByteArray& out, int64_t v) {
+void append_integer(std::string& out, int64_t v) {
   char buffer[24];
   const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-  out.append(buffer, ptr - buffer);
+  out.append(buffer, std::size_t(ptr - buffer));
 }
 
 // Shortest general form with at most 15 significant digits: 120, 87.5. Always written
 // with "."; readers accept "." and ",".
-void append_coordinate(QByteArray& out, double v) {
+void append_coordinate(std::string& out, double v) {
   if (v == std::trunc(v) && std::fabs(v) < 1e15) return append_integer(out, int64_t(v));
   char buffer[32];
   const auto [ptr, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
-  out.append(buffer, ptr - buffer);
+  out.append(buffer, std::size_t(ptr - buffer));
 }
 
-void append_wrt_line(QByteArray& out, const TStrokePoint& p) {
+// Into a std::string: a writing file is thousands of short appends, and QByteArray's
+// append goes through its general insert each time.
+void append_wrt_line(std::string& out, const TStrokePoint& p) {
   if (p.is_stroke_end()) {
     out += "-\t-\t-\t-\t-\t-\t";
     append_integer(out, p.kind);
@@ -200,9 +203,9 @@ std::optional<double> parse_coordinate(const QString& text) {
 }
 
 QString format_wrt_line(const TStrokePoint& p) {
-  QByteArray line;
+  std::string line;
   append_wrt_line(line, p);
-  return QString::fromLatin1(line);
+  return QString::fromLatin1(line.data(), qsizetype(line.size()));
 }
 
 namespace {
@@ -321,12 +324,13 @@ QString write_wrt_file(const QString& name, const QString& folder, const TLines&
                        WrtWrite how) {
   if (name.isEmpty()) return QStringLiteral("assignfile failed");
   const QString path = join_path(folder, name + QStringLiteral(".wrt"));
-  QByteArray text;
+  std::string lines;
   for (const TObjList& stroke : strokes)
     for (const TStrokePoint& p : stroke) {
-      append_wrt_line(text, p);
-      text += "\r\n";
+      append_wrt_line(lines, p);
+      lines += "\r\n";
     }
+  const QByteArray text = QByteArray::fromRawData(lines.data(), qsizetype(lines.size()));
   const QString error = how == WrtWrite::kWorkFile ? write_work_file(path, text)
                                                    : write_file_when_complete(path, text);
   return error.isEmpty() ? error : QStringLiteral("rewrite failed: ") + error;
