@@ -74,7 +74,9 @@ const char* read_number(const char* from, const char* end, double& value) {
 }
 
 // The path's text as bytes: the file's lines are parsed where they lie.
-std::optional<QPainterPath> parse_path_bytes(std::string_view text, QString* error) {
+// With `to`, every point is mapped by it as it is read.
+std::optional<QPainterPath> parse_path_bytes(std::string_view text, QString* error,
+                                             const QTransform* to = nullptr) {
   const char* p = text.data();
   const char* const end = p + text.size();
   auto skip_separators = [&] {
@@ -123,6 +125,8 @@ std::optional<QPainterPath> parse_path_bytes(std::string_view text, QString* err
         return fail(QStringLiteral("a coordinate beyond %1").arg(kMaxCoordinate));
       p = after;
     }
+    if (to)
+      for (int k = 0; k + 1 < count; k += 2) to->map(v[k], v[k + 1], &v[k], &v[k + 1]);
     switch (command) {
       case 'M':
         result.moveTo(v[0], v[1]);
@@ -213,6 +217,7 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
                                        .arg(counted(lines.size() - 1, "outline", "outlines"),
                                             counted(runs, "run", "runs")));
   result.runs.reserve(std::size_t(runs));
+  const QTransform to_pixels = em_box_to_pixels();
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArray line = lines[i].trimmed();
     if (line.isEmpty()) {
@@ -221,9 +226,10 @@ OutlineFileRead parse_outline_file(const QByteArray& text, const QString& name_f
     }
     QString reason;
     std::optional<QPainterPath> path =
-        parse_path_bytes(std::string_view(line.constData(), std::size_t(line.size())), &reason);
+        parse_path_bytes(std::string_view(line.constData(), std::size_t(line.size())), &reason,
+                         em_units ? &to_pixels : nullptr);
     if (!path) return fail(int(i + 1), reason);
-    result.runs.push_back(em_units ? em_box_to_pixels().map(*path) : std::move(*path));
+    result.runs.push_back(std::move(*path));
   }
   return result;
 }
