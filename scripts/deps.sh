@@ -48,3 +48,14 @@ if [ ! -f "$HWD_DIR/.complete" ]; then
   touch "$HWD_DIR/.complete"
 fi
 echo "deps: stroke data in $HWD_DIR/package"
+
+# The reference implementation of the study scheduler, which its test compares against.
+FSRS_VERSION=5.4.2
+FSRS_DIR="$CACHE_DIR/ts-fsrs-$FSRS_VERSION"
+if [ ! -f "$FSRS_DIR/.complete" ]; then
+  echo "deps: fetching ts-fsrs@$FSRS_VERSION"
+  rm -rf "$FSRS_DIR" && mkdir -p "$FSRS_DIR"
+  (cd "$FSRS_DIR" && npm pack --silent "ts-fsrs@$FSRS_VERSION" >/dev/null \
+     && tar -xzf "ts-fsrs-$FSRS_VERSION.tgz" && rm -f "ts-fsrs-$FSRS_VERSION.tgz")
+  touch "$FSRS_DIR/.complete"
+fi
