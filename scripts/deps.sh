@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libxcb1-dev
   zlib1g-dev libbz2-dev libjpeg62-turbo-dev libgif-dev libicu-dev libstb-dev
   libbenchmark-dev libwayland-dev libwayland-bin
+  libqt6sql6-sqlite  # the study records
   fonts-arphic-ukai fonts-arphic-gkai00mp fonts-arphic-uming fonts-liberation2
   fonts-wqy-microhei unicode-data
   xvfb xauth xclip x11-apps x11-utils imagemagick gifsicle desktop-file-utils openbox xdotool
