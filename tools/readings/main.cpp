@@ -5,37 +5,10 @@
 #include "chardata/file_io.h"
 #include "unihan.h"
 
-#include <bzlib.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
-
-namespace {
-
-// The text of a bzip2 file, or an error.
-QByteArray read_bz2(const QString& path, QString* error) {
-  FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-  if (!file) {
-    *error = QStringLiteral("cannot open %1").arg(path);
-    return {};
-  }
-  int status = BZ_OK;
-  BZFILE* bz = BZ2_bzReadOpen(&status, file, 0, 0, nullptr, 0);
-  QByteArray out;
-  char buffer[1 << 16];
-  while (status == BZ_OK) {
-    const int n = BZ2_bzRead(&status, bz, buffer, sizeof buffer);
-    if (status == BZ_OK || status == BZ_STREAM_END) out.append(buffer, n);
-  }
-  if (status != BZ_STREAM_END)
-    *error = QStringLiteral("%1 is damaged (bzip2 %2)").arg(path).arg(status);
-  BZ2_bzReadClose(&status, bz);
-  std::fclose(file);
-  return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -47,17 +20,7 @@ int main(int argc, char** argv) {
   UnihanReadings unihan;
   for (const char* name : {"Unihan_Readings", "Unihan_IRGSources", "Unihan_Variants"}) {
     QString error;
-    QByteArray text;
-    const QString plain = dir.filePath(QLatin1String(name) + QLatin1String(".txt"));
-    if (QFile::exists(plain)) {
-      QFile f(plain);
-      if (f.open(QIODevice::ReadOnly))
-        text = f.readAll();
-      else
-        error = QStringLiteral("cannot open %1").arg(plain);
-    } else {
-      text = read_bz2(dir.filePath(QLatin1String(name) + QLatin1String(".txt.bz2")), &error);
-    }
+    const QByteArray text = read_unihan_file(dir, QLatin1String(name), &error);
     if (!error.isEmpty()) {
       std::fprintf(stderr, "build_readings: %s (install unicode-data)\n", qPrintable(error));
       return 1;

@@ -1,7 +1,10 @@
 #include "unihan.h"
 
+#include <bzlib.h>
+#include <QFile>
 #include <QList>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -117,4 +120,39 @@ std::vector<ReadingsEntry> UnihanReadings::entries() const {
     out.push_back(std::move(e));
   }
   return out;
+}
+
+namespace {
+
+// The text of a bzip2 file, or an error.
+QByteArray read_bz2(const QString& path, QString* error) {
+  FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
+  if (!file) {
+    *error = QStringLiteral("cannot open %1").arg(path);
+    return {};
+  }
+  int status = BZ_OK;
+  BZFILE* bz = BZ2_bzReadOpen(&status, file, 0, 0, nullptr, 0);
+  QByteArray out;
+  char buffer[1 << 16];
+  while (status == BZ_OK) {
+    const int n = BZ2_bzRead(&status, bz, buffer, sizeof buffer);
+    if (status == BZ_OK || status == BZ_STREAM_END) out.append(buffer, n);
+  }
+  if (status != BZ_STREAM_END)
+    *error = QStringLiteral("%1 is damaged (bzip2 %2)").arg(path).arg(status);
+  BZ2_bzReadClose(&status, bz);
+  std::fclose(file);
+  return out;
+}
+
+}  // namespace
+
+QByteArray read_unihan_file(const QDir& dir, const QString& name, QString* error) {
+  const QString plain = dir.filePath(name + QLatin1String(".txt"));
+  if (!QFile::exists(plain)) return read_bz2(dir.filePath(name + QLatin1String(".txt.bz2")), error);
+  QFile f(plain);
+  if (f.open(QIODevice::ReadOnly)) return f.readAll();
+  *error = QStringLiteral("cannot open %1").arg(plain);
+  return {};
 }

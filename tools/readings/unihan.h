@@ -5,6 +5,7 @@
 #include "chardata/readings.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <map>
 #include <vector>
 
@@ -29,3 +30,7 @@ class UnihanReadings {
   };
   std::map<char32_t, Fields> fields_;
 };
+
+// The text of one Unihan file of `dir` ("Unihan_Readings"): its .txt as it stands, or its
+// .txt.bz2 as Debian's unicode-data ships it; empty with `error` set when neither reads.
+QByteArray read_unihan_file(const QDir& dir, const QString& name, QString* error);
