@@ -340,14 +340,11 @@ bool StudyStore::export_csv(const QString& path, QString* error) const {
   return true;
 }
 
-int StudyStore::import_csv(const QString& path, const Fsrs& fsrs, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return -1;
-  }
-  const QList<QByteArray> lines = file.readAll().split('\n');
-  std::vector<Review> read;
+ReviewCsvRead parse_review_csv(const QByteArray& text, const QString& name_for_errors) {
+  ReviewCsvRead result;
+  const QString& path = name_for_errors;
+  const QList<QByteArray> lines = text.split('\n');
+  std::vector<Review>& read = result.reviews;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QByteArray line = lines[i].trimmed();
     if (line.isEmpty() || (i == 0 && line == kCsvHeader)) continue;
@@ -363,16 +360,33 @@ int StudyStore::import_csv(const QString& path, const Fsrs& fsrs, QString* error
       r.grade = Grade(grade);
       r.duration_ms = f[3].toInt(&duration_ok);
       duration_ok = duration_ok && r.duration_ms >= 0;
-      if (!r.character.isEmpty() && time.isValid() && grade_ok && duration_ok) {
+      const bool one_character = r.character.toUcs4().size() == 1;
+      if (one_character && time.isValid() && grade_ok && duration_ok) {
         read.push_back(r);
         continue;
       }
     }
-    *error = QStringLiteral("%1, line %2: not a review (character,time,grade,duration_ms)")
-                 .arg(path)
-                 .arg(i + 1);
+    result.reviews.clear();
+    result.error = QStringLiteral("%1, line %2: not a review (character,time,grade,duration_ms)")
+                       .arg(path)
+                       .arg(i + 1);
+    return result;
+  }
+  return result;
+}
+
+int StudyStore::import_csv(const QString& path, const Fsrs& fsrs, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("%1: %2").arg(path, file.errorString());
     return -1;
   }
+  const ReviewCsvRead parsed = parse_review_csv(file.readAll(), path);
+  if (!parsed.error.isEmpty()) {
+    *error = parsed.error;
+    return -1;
+  }
+  const std::vector<Review>& read = parsed.reviews;
 
   QSqlDatabase db = QSqlDatabase::database(connection_, false);
   if (!db.transaction()) {

@@ -74,6 +74,14 @@ class StudyStore {
   QString damage_note_;
 };
 
+struct ReviewCsvRead {
+  std::vector<Review> reviews;
+  QString error;  // where the first bad line is; no reviews then
+};
+// The review log's CSV: a header line "character,time,grade,duration_ms" (optional), then
+// one review a line, its time in ISO 8601.
+ReviewCsvRead parse_review_csv(const QByteArray& text, const QString& name_for_errors);
+
 // The day of a moment in the learner's own calendar (a Julian day number).
 int64_t local_day(int64_t time_ms);
 
