@@ -31,6 +31,7 @@ const char* const kSchema[] = {
     " grade INTEGER NOT NULL, duration INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS reviews_time ON reviews(time)",
     "CREATE INDEX IF NOT EXISTS reviews_character ON reviews(character, time)",
+    "CREATE TABLE IF NOT EXISTS settings(name TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
 
 const char kCsvHeader[] = "character,time,grade,duration_ms";
@@ -325,6 +326,37 @@ std::vector<Review> StudyStore::reviews() const {
     out.push_back({q.value(0).toString(), q.value(1).toLongLong(), Grade(q.value(2).toInt()),
                    q.value(3).toInt()});
   return out;
+}
+
+QString StudyStore::setting(const QString& name) const {
+  QSqlQuery q(QSqlDatabase::database(connection_, false));
+  q.prepare(QStringLiteral("SELECT value FROM settings WHERE name = ?"));
+  q.addBindValue(name);
+  return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+bool StudyStore::set_settings(const std::vector<std::pair<QString, QString>>& values,
+                              QString* error) {
+  QSqlDatabase db = QSqlDatabase::database(connection_, false);
+  if (!db.transaction()) {
+    *error = db.lastError().text();
+    return false;
+  }
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("INSERT OR REPLACE INTO settings(name, value) VALUES(?, ?)"));
+  for (const auto& [name, value] : values) {
+    q.addBindValue(name);
+    q.addBindValue(value);
+    if (!q.exec()) {
+      *error = sql_error(q);
+      db.rollback();
+      return false;
+    }
+  }
+  if (db.commit()) return true;
+  *error = db.lastError().text();
+  db.rollback();
+  return false;
 }
 
 bool StudyStore::export_csv(const QString& path, QString* error) const {

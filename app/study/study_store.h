@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace study {
@@ -56,6 +57,10 @@ class StudyStore {
   // `new_per_day` new characters a day, less those begun on `day`.
   StudyCounts counts(int64_t day, int new_per_day) const;
   std::vector<Review> reviews() const;
+
+  // The study's own settings, kept with the records: a value by name, empty when unset.
+  QString setting(const QString& name) const;
+  bool set_settings(const std::vector<std::pair<QString, QString>>& values, QString* error);
 
   // The review log as CSV (character, time, grade, duration), the old file replaced only
   // once the new one is complete.
