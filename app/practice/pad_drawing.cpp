@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace practice {
 
@@ -50,7 +51,16 @@ void fill_stroke_outlines(const TAnimationPlayer& player, QImage& picture, const
                          colour.value_or(0));
 }
 
-QImage practice_base(TAnimationPlayer& player, const TLineList& strokes) {
+QImage practice_base(TAnimationPlayer& player, const TLineList& strokes, bool from_memory) {
+  if (from_memory) {
+    // The glyph and the picture come back with the pad's next background.
+    const bool glyph = std::exchange(player.show_glyph, false);
+    const QString picture = std::exchange(player.background_file, QString());
+    player.prepare_background();
+    player.show_glyph = glyph;
+    player.background_file = picture;
+    return player.base_picture.copy();
+  }
   player.prepare_background();
   QImage base = player.base_picture.copy();
   if (player.host().grey_base_on()) {
@@ -62,8 +72,8 @@ QImage practice_base(TAnimationPlayer& player, const TLineList& strokes) {
   return base;
 }
 
-void note_grey_base(TAnimationPlayer& player, const TLineList& strokes) {
-  if (!player.host().grey_base_on()) return;
+void note_grey_base(TAnimationPlayer& player, const TLineList& strokes, bool from_memory) {
+  if (from_memory || !player.host().grey_base_on()) return;
   for (const TObjList& stroke : strokes.strokes)
     player.note_outline_fills(stroke, true, kGreyBaseColour);
 }

@@ -29,12 +29,14 @@ QImage strokes_picture(TAnimationPlayer& player, const TLineList& strokes, int f
 void fill_stroke_outlines(const TAnimationPlayer& player, QImage& picture, const TLineList& strokes,
                           int from, int to, std::optional<uint32_t> colour);
 
-// The pad's base picture with the grey character over it when the grey base is on.
-QImage practice_base(TAnimationPlayer& player, const TLineList& strokes);
+// The pad's base picture with the grey character over it when the grey base is on. From
+// memory nothing of the character shows: no grey copy, Kai glyph or background picture,
+// only the grid.
+QImage practice_base(TAnimationPlayer& player, const TLineList& strokes, bool from_memory);
 
 // Notes the grey outlines of practice_base for the screen (see
 // TAnimationPlayer::note_outline_fill), after show_on_pad has put that base on the pad.
-void note_grey_base(TAnimationPlayer& player, const TLineList& strokes);
+void note_grey_base(TAnimationPlayer& player, const TLineList& strokes, bool from_memory);
 
 // Puts base and ink (white is empty) into the control picture and shows it. Outlines noted
 // before are forgotten.

@@ -14,15 +14,16 @@
 
 namespace practice {
 
-PracticePad::PracticePad(TAnimationPlayer& player, const MatchSettings& settings, QObject* parent)
-    : QObject(parent), player_(&player), watched_(&player) {
+PracticePad::PracticePad(TAnimationPlayer& player, const MatchSettings& settings, QObject* parent,
+                         bool from_memory)
+    : QObject(parent), player_(&player), watched_(&player), from_memory_(from_memory) {
   player.stop_playback();
   strokes_ = played_strokes(player);
   MatchSettings match = settings;
   match.box = std::max(player.box_width, player.box_height);
   match_box_ = match.box;
   session_.emplace(practice_character(strokes_), match);
-  base_ = practice_base(player, strokes_);
+  base_ = practice_base(player, strokes_, from_memory_);
   for (QTimer* timer : {&rejected_timer, &summary_timer}) timer->setSingleShot(true);
   connect(&rejected_timer, &QTimer::timeout, this, [this] {
     rejected_.clear();
@@ -44,7 +45,7 @@ PracticePad::~PracticePad() {
 
 void PracticePad::refresh() {
   if (!player_) return;
-  base_ = practice_base(*player_, strokes_);
+  base_ = practice_base(*player_, strokes_, from_memory_);
   show_state();
 }
 
@@ -194,7 +195,7 @@ void PracticePad::show_marks() {
   // What the screen draws at its own resolution: the grey base, the accepted strokes' outlines
   // and the marks, in the order they lie on the pad.
   player_->clear_noted_fills();
-  note_grey_base(*player_, strokes_);
+  note_grey_base(*player_, strokes_, from_memory_);
   for (int s = 0; s < session_->strokes_shown() && s < strokes_.stroke_count(); ++s)
     player_->note_outline_fills(strokes_.strokes[std::size_t(s)], true,
                                 player_->host().pen_colour());

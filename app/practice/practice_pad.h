@@ -28,7 +28,9 @@ class PracticePad : public QObject {
   Q_OBJECT
 
  public:
-  PracticePad(TAnimationPlayer& player, const MatchSettings& settings, QObject* parent = nullptr);
+  // From memory, the pad shows nothing of the character until the attempt ends.
+  PracticePad(TAnimationPlayer& player, const MatchSettings& settings, QObject* parent = nullptr,
+              bool from_memory = false);
   // Gives the pad back to the editor and shows the character again.
   ~PracticePad() override;
 
@@ -94,6 +96,7 @@ class PracticePad : public QObject {
   QString notice_;  // why the last stroke was refused, until the next stroke begins
   bool done_ = false;
   double match_box_ = 200;
+  bool from_memory_ = false;
 };
 
 }  // namespace practice

@@ -7,8 +7,8 @@
 #include "shell/window_placement.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
@@ -48,7 +48,7 @@ void TForm1::find_by_drawing_click() {
     // window not yet shown is taken to be as thick as the main window's.
     find_window->ensurePolished();
     find_window->adjustSize();
-    place_find_window();
+    place_beside_pad(find_window);
   }
   find_window->show();
   find_window->raise();
@@ -57,20 +57,19 @@ void TForm1::find_by_drawing_click() {
     // Its final size (the wrapped texts laid out) is known once it is on the screen:
     // placed again with it, so that none of it is off the screen.
     QTimer::singleShot(0, find_window, [this] {
-      if (find_window && find_window->isVisible()) place_find_window();
+      if (find_window && find_window->isVisible()) place_beside_pad(find_window);
     });
   }
 }
 
-void TForm1::place_find_window() {
+void TForm1::place_beside_pad(QWidget* window) {
   // The window manager may not have framed the window yet: its frame is taken to be as
   // thick as the main window's.
   const QSize decorations = frameGeometry().size() - geometry().size();
-  const QSize frame_size =
-      find_window->frameGeometry().size().expandedTo(find_window->size() + decorations);
+  const QSize frame_size = window->frameGeometry().size().expandedTo(window->size() + decorations);
   const QScreen* shown_on = screen() ? screen() : QGuiApplication::primaryScreen();
   const QRect area =
       shown_on ? shown_on->availableGeometry() : QRect(QPoint(0, 0), env_.screen_size);
   const QPoint at = place_beside(frameGeometry(), frame_size, area).topLeft();
-  if (find_window->frameGeometry().topLeft() != at) find_window->move(at);
+  if (window->frameGeometry().topLeft() != at) window->move(at);
 }

@@ -178,6 +178,7 @@ void TForm1::apply_lang_texts() {
   set_caption(N5, get_lang_text("0203"));
   set_caption(N4, get_lang_text("1020"));
   apply_practice_texts();
+  apply_study_texts();
   apply_find_texts();
   apply_kai_texts();
   apply_reading_texts();

@@ -187,6 +187,7 @@ void TForm1::build_menus() {
   for (QAction* entry : {N50, n35, n36, n37, n60, n61})
     connect(entry, &QAction::triggered, this, [this, entry] { choose_encoding(entry); });
   build_practice_menus();
+  build_study_menus();
   build_find_menus();
   build_kai_menu();
   build_reading_menus();

@@ -13,6 +13,7 @@
 //   export_commands.cpp  stroke-order sheets, the pad's picture, the animated GIF
 //   practice_sheet_command.cpp  the printable practice sheet (PDF), its settings, --worksheet
 //   practice_commands.cpp  practice mode, its leniency, the review, stepping through strokes
+//   study_commands.cpp     study: the study list, the day's reviews written from memory
 //   reading_commands.cpp  the reading line under the pad, its View choice, the other form
 
 #include "chardata/character_store.h"
@@ -43,6 +44,12 @@ namespace practice {
 class PracticePad;
 struct AttemptSummary;
 }  // namespace practice
+namespace study {
+class StudyStore;
+class StudyWindow;
+struct StudyItem;
+enum class Grade;
+}  // namespace study
 
 class QAction;
 class QActionGroup;
@@ -279,7 +286,8 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void apply_practice_texts();
   void read_practice_settings();
   void practice_click();  // the practice entry: on or off
-  void set_practice(bool on);
+  // Quietly: a character without strokes to practise says nothing (the study skips it).
+  void set_practice(bool on, bool quietly = false);
   // A new player shows a character: stepping starts over, practice begins a new attempt.
   void practice_new_character();
   // The pad was drawn over by a switch: the attempt shows again.
@@ -311,12 +319,41 @@ class TForm1 : public QMainWindow, public PlayerHost {
           *normal_entry = nullptr, *lenient_entry = nullptr, *step_back_entry = nullptr,
           *step_forward_entry = nullptr, *step_first_entry = nullptr, *step_last_entry = nullptr;
 
+  // --- Study (study_commands.cpp) ---
+  void build_study_menus();
+  void apply_study_texts();
+  void study_click();           // File: the day's queue in the study window
+  void study_this_character();  // the character shown joins the study list
+  // A character was looked up: with the option on it joins the study list.
+  void study_looked_up();
+  // The records, opened at the first use; false with the message shown when they cannot be.
+  bool open_study();
+  void present_study_item();  // the next character of the queue, or the end of the day
+  void study_attempt_finished(const practice::AttemptSummary& summary);
+  void study_show_me();  // the learner gives up: the character plays
+  void study_write_it();
+  void study_graded(study::Grade grade);
+  void update_study_counts();  // the window's counts and the main window's tooltip
+  void end_study();            // the window was closed: the pad is the pad again
+  QString study_path() const { return user_data_dir + QStringLiteral("study.sqlite"); }
+  std::shared_ptr<study::StudyStore> study_store;
+  QPointer<study::StudyWindow> study_window;
+  std::shared_ptr<std::vector<study::StudyItem>> study_queue;
+  std::size_t study_next = 0;
+  bool studying = false;
+  bool study_writing = false;   // the attempt under way is from memory and counts
+  bool study_revealed = false;  // the learner gave up on it
+  qint64 study_started_ms = 0;  // when the prompt was shown
+  bool practice_from_memory = false;
+  QAction *study_entry = nullptr, *study_this_entry = nullptr, *study_looked_up_entry = nullptr;
+
   // --- Find by drawing (find_commands.cpp) ---
   void build_find_menus();
   void apply_find_texts();
   void find_by_drawing_click();  // opens the window, reading the handwriting data first
-  // Moves the window beside the main window, on its screen.
-  void place_find_window();
+  // Moves a window that works with the pad (Find by Drawing, Study) beside the main
+  // window, on its screen.
+  void place_beside_pad(QWidget* window);
   QString recognizer_path() const { return program_dir + QStringLiteral("recognizer.dat"); }
   QPointer<recognition::FindWindow> find_window;
   QAction* find_entry = nullptr;

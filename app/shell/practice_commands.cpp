@@ -136,7 +136,7 @@ void TForm1::practice_click() {
   set_practice(!practice_on && !practice_goes_on);
 }
 
-void TForm1::set_practice(bool on) {
+void TForm1::set_practice(bool on, bool quietly) {
   delete practice_pad.data();
   practice_on = false;
   practice_goes_on = false;
@@ -144,10 +144,10 @@ void TForm1::set_practice(bool on) {
     strokes_stepped = -1;
     practice::MatchSettings settings;
     settings.leniency = practice_leniency;
-    auto* pad = new practice::PracticePad(*pad_player, settings, this);
+    auto* pad = new practice::PracticePad(*pad_player, settings, this, practice_from_memory);
     if (pad->session().character().medians.empty()) {
       delete pad;
-      show_information(get_lang_text("0780"));
+      if (!quietly) show_information(get_lang_text("0780"));
     } else {
       practice_pad = pad;
       practice_on = true;
@@ -183,10 +183,16 @@ void TForm1::practice_finished(const practice::AttemptSummary& summary) {
   entry.kinds = summary.kinds;
   const QString error = practice::append_log_entry(practice_log_path(), entry);
   if (!error.isEmpty()) show_error(get_lang_text("0774") + u'\n' + error);
+  if (studying) study_attempt_finished(summary);
 }
 
 void TForm1::practice_play() {
   set_practice(false);
+  if (studying) {
+    // The study goes on in its window: the character plays once, as it is.
+    if (pad_player) pad_player->refresh_playback();
+    return;
+  }
   // The learner goes on practising: the next character starts a new attempt.
   practice_goes_on = true;
   if (practice_entry) practice_entry->setChecked(true);

@@ -64,13 +64,15 @@ void TForm1::show_text(const QString& text) {
 void TForm1::receive_text(const QString& text, TextSource source) {
   // A dialog of ours is open: the code under it still works on the current player, so the
   // text waits, and only the latest one is shown once every dialog is closed.
-  if (platform::modal_open()) {
+  // While studying, it would show the answer: it waits until the study window closes.
+  if (platform::modal_open() || studying) {
     pending_text_ = text;
     pending_source_ = source;
     return;
   }
   if (source == TextSource::kField) {
     show_text(text);
+    study_looked_up();
     return;
   }
   if (strokes_modified) {
@@ -90,10 +92,11 @@ void TForm1::receive_text(const QString& text, TextSource source) {
     pending_text_ = QString();
   }
   TextCopyDetected(shown);
+  study_looked_up();
 }
 
 void TForm1::intake_after_dialogs() {
-  if (pending_text_.isNull() || platform::modal_open()) return;
+  if (pending_text_.isNull() || platform::modal_open() || studying) return;
   const QString text = pending_text_;
   pending_text_ = QString();
   receive_text(text, pending_source_);

@@ -4,6 +4,7 @@
 
 #include "platform/folders.h"
 #include "shell/mainwindow.h"
+#include "study/study_window.h"
 
 #include "platform/picture_file.h"
 
@@ -567,6 +568,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     QMetaObject::invokeMethod(this, &TForm1::update_reading_line, Qt::QueuedConnection);
     return false;
   }
+  if (watched == study_window && type == QEvent::Close) end_study();
   const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                      type == QEvent::MouseButtonRelease;
   if (!mouse || watched == nullptr) return QMainWindow::eventFilter(watched, event);

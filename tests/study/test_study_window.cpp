@@ -1,0 +1,133 @@
+// One day of study through the real main window and its study window: a new character
+// traced, then written from memory on a pad that shows nothing of it, graded, and its next
+// review set; a copy made while studying waits until the window closes.
+
+#include "practice/practice_pad.h"
+#include "shell/mainwindow.h"
+#include "study/study_store.h"
+#include "study/study_window.h"
+#include "window_home.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace practice;
+
+namespace {
+
+constexpr uint32_t kGrey = 0xC0C0C0;
+
+QPoint pixel(MatchPoint p) {
+  return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+}
+
+// Draws the stroke on the pad with the left button: down, along, up.
+void draw(QWidget* pad, const Polyline& stroke) {
+  QTest::mousePress(pad, Qt::LeftButton, {}, pixel(stroke.front()));
+  for (std::size_t i = 1; i + 1 < stroke.size(); i += 3) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(pixel(stroke[i])),
+                     QPointF(pad->mapToGlobal(pixel(stroke[i]))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(pad, &move);
+  }
+  QTest::mouseRelease(pad, Qt::LeftButton, {}, pixel(stroke.back()));
+}
+
+// Draws every stroke of the attempt under way, right.
+void write_all(TForm1& w) {
+  PracticePad* pad = w.practice_pad;
+  QVERIFY(pad);
+  pad->summary_ms = 0;
+  const auto medians = pad->session().character().medians;
+  for (const Polyline& stroke : medians) draw(w.pad_player, stroke);
+  QVERIFY(pad->session().finished());
+}
+
+int pixels_of(const QImage& picture, uint32_t colour) {
+  int count = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if ((picture.pixel(x, y) & 0xFFFFFF) == colour) ++count;
+  return count;
+}
+
+class Home : public LinkedProgramHome {
+ public:
+  Home() : LinkedProgramHome(false) {}
+  QString user_data(const QString& name) const {
+    return documents + QStringLiteral("/scv user data/") + name;
+  }
+  std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs) const {
+    return std::make_unique<TForm1>(environment(dialogs));
+  }
+};
+
+}  // namespace
+
+class TestStudyWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void a_new_character_traced_written_and_graded() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    const QString c = w->current_zi_unicode;  // the first character shown
+    QVERIFY(!c.isEmpty());
+    w->study_this_entry->trigger();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY(dialogs.shown[0].contains(c));
+
+    w->study_entry->trigger();
+    study::StudyWindow* window = w->study_window;
+    QVERIFY(window && window->isVisible());
+    // The prompt is the reading and meaning, never the character.
+    const QString prompt = window->prompt_label->text();
+    QVERIFY(!prompt.isEmpty());
+    QVERIFY2(!prompt.contains(c), qPrintable(prompt));
+    QVERIFY(window->counts_label->text().contains("1"));
+
+    // New: traced with its grey copy first.
+    QVERIFY(pixels_of(w->pad_player->control_picture, kGrey) > 0);
+    write_all(*w);
+    QVERIFY(window->write_button->isVisible());
+
+    // Then from memory: nothing of the character on the pad or in the input field.
+    window->write_button->click();
+    QVERIFY(w->practice_on);
+    QCOMPARE(pixels_of(w->pad_player->control_picture, kGrey), 0);
+    QVERIFY(w->zi_inputfield1->text().isEmpty());
+    // A copy made now waits.
+    w->receive_text(QStringLiteral("永"), TForm1::TextSource::kClipboard);
+    QCOMPARE(w->current_zi_unicode, c);
+    write_all(*w);
+
+    // All strokes right first time: good or, this quick, easy; the learner takes good.
+    QVERIFY(window->grade_buttons[3]->isVisible());
+    QVERIFY(window->grade_buttons[3]->isDefault());
+    window->grade_buttons[2]->click();
+    QVERIFY(window->prompt_label->text().contains(w->get_lang_text("0864")));  // done today
+
+    // The review is kept; a first "good" comes back in three days (the grades' intervals
+    // are kept apart: again 1, hard 2, good 3).
+    QString error;
+    auto store = study::StudyStore::open(home.user_data("study.sqlite"), &error);
+    QVERIFY2(store, qPrintable(error));
+    const study::Card card = *store->card(c);
+    QCOMPARE(card.reviews, 1);
+    QCOMPARE(card.due_day(), QDate::currentDate().toJulianDay() + 3);
+    QCOMPARE(store->reviews().back().grade, study::Grade::kGood);
+
+    // Closing the window gives the pad back; the waiting copy is shown.
+    window->close();
+    QVERIFY(!w->studying);
+    QCOMPARE(w->current_zi_unicode, QStringLiteral("永"));
+    QCOMPARE(dialogs.shown.size(), 1);
+  }
+};
+
+QTEST_MAIN(TestStudyWindow)
+#include "test_study_window.moc"
