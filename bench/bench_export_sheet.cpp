@@ -48,7 +48,7 @@ void BM_StrokeSheet(benchmark::State& state) {
   std::size_t cells = 0;
   for (auto _ : state) {
     SheetInput input;
-    input.strokes = take_stroke_copy(player);
+    input.strokes = player.playback_strokes();
     input.zoom = player.zoom;
     input.outlines = player.outlines;
     input.config.strokes_per_picture = static_cast<int>(state.range(0));

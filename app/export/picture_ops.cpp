@@ -3,7 +3,6 @@
 #include "chardata/file_io.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
-#include "player/animationplayer.h"
 #include "player/resample.h"
 
 #include <algorithm>
@@ -250,9 +249,4 @@ JpegSaveResult save_player_picture(const QImage& shown, platform::Dialogs& dialo
   // A picture of its own: the pad keeps drawing into the one it shows.
   const QImage picture = shown.convertToFormat(QImage::Format_RGB32);
   return save_picture_as_jpeg(picture, dialogs, output_dir);
-}
-
-JpegSaveResult save_player_picture(const TAnimationPlayer& player, platform::Dialogs& dialogs,
-                                   const QString& output_dir) {
-  return save_player_picture(player.control_picture, dialogs, output_dir);
 }

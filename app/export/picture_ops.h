@@ -12,8 +12,6 @@
 #include <QString>
 #include <cstdint>
 
-class TAnimationPlayer;
-
 namespace platform {
 class Dialogs;
 }
@@ -85,6 +83,4 @@ JpegSaveResult save_picture_as_jpeg(const QImage& picture, platform::Dialogs& di
 // The pop-up command "save picture": what the pad shows at this moment (the character, its
 // grid and background, the pen) as a JPEG file.
 JpegSaveResult save_player_picture(const QImage& shown, platform::Dialogs& dialogs,
-                                   const QString& output_dir);
-JpegSaveResult save_player_picture(const TAnimationPlayer& player, platform::Dialogs& dialogs,
                                    const QString& output_dir);

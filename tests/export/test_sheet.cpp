@@ -672,8 +672,8 @@ class SheetTest : public QObject {
     player->rebuild_strokes();
 
     player->flash_enabled = true;
-    SheetInput input = input_with(take_stroke_copy(*player));
-    QVERIFY(player->flash_enabled);  // switched back
+    SheetInput input = input_with(player->playback_strokes());
+    QVERIFY(player->flash_enabled);  // left as it was
     QCOMPARE(input.strokes.stroke_count(), 19);
     input.zoom = player->zoom;
     input.outlines = player->outlines;
@@ -693,7 +693,7 @@ class SheetTest : public QObject {
     QVERIFY(ink(sheet.cells.back()) > 3 * ink(sheet.cells.front()));
 
     player->flash_enabled = false;
-    take_stroke_copy(*player);
+    player->playback_strokes();
     QVERIFY(!player->flash_enabled);
 
     // The light glyph is the strokes' outlines filled: every pixel at least half inside one
