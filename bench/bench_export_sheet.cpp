@@ -8,6 +8,7 @@
 
 #include "export/picture_ops.h"
 #include "export/stroke_sheet.h"
+#include "imaging/resample.h"
 #include "player/animationplayer.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,10 @@
 #include "chardata/stroke_outline.h"
 #include "export/numerals.h"
 #include "export/picture_ops.h"
+#include "imaging/pixel_ops.h"
+#include "imaging/resample.h"
 #include "platform/canvas.h"
 #include "platform/outline_ink.h"
-#include "player/pixel_ops.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,11 +1,12 @@
 #include "ci_skip.h"
 #include "export/picture_ops.h"
 #include "export/stroke_sheet.h"
+#include "imaging/pixel_ops.h"
+#include "imaging/resample.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/outline_ink.h"
 #include "player/animationplayer.h"
-#include "player/pixel_ops.h"
 
 #include <QtTest>
 #include <memory>
@@ -657,7 +658,8 @@ class SheetTest : public QObject {
 
   void real_character_sheet() {
     const QString program = VEMO_PROGRAM_DIR;
-    if (!QFile::exists(program + "/strokes.cdf")) VEMO_SKIP_UNLESS_CI("the stroke database is not built");
+    if (!QFile::exists(program + "/strokes.cdf"))
+      VEMO_SKIP_UNLESS_CI("the stroke database is not built");
     QTemporaryDir dir;
     SimplePlayerHost host;
     host.work_folder = host.tmp_folder = dir.path();
