@@ -8,6 +8,7 @@
 
 #include "export/picture_ops.h"
 #include "export/stroke_sheet.h"
+#include "imaging/resample.h"
 #include "player/animationplayer.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ void BM_StrokeSheet(benchmark::State& state) {
   std::size_t cells = 0;
   for (auto _ : state) {
     SheetInput input;
-    input.strokes = take_stroke_copy(player);
+    input.strokes = player.playback_strokes();
     input.zoom = player.zoom;
     input.outlines = player.outlines;
     input.config.strokes_per_picture = static_cast<int>(state.range(0));

@@ -1,7 +1,6 @@
 #include "chardata/file_io.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -43,24 +42,4 @@ QString write_work_file(const QString& path, const QByteArray& bytes) {
       !file.resize(bytes.size()) || !file.flush())
     return file_error(path, file.errorString());
   return {};
-}
-
-SettingLine read_setting_line(const QString& path, const QByteArray& key) {
-  SettingLine line;
-  if (!QFileInfo::exists(path)) return line;
-  line.exists = true;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    line.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return line;
-  }
-  // A line or two; anything much longer is not a settings file of ours.
-  const QByteArray bytes = file.read(4096);
-  for (const QByteArray& text : bytes.split('\n')) {
-    const qsizetype equals = text.indexOf('=');
-    if (equals < 0 || text.left(equals).trimmed() != key) continue;
-    line.value = text.mid(equals + 1).trimmed();
-    break;
-  }
-  return line;
 }

@@ -3,9 +3,9 @@
 #include "chardata/file_io.h"
 #include "chardata/playback_expansion.h"
 #include "export/picture_ops.h"
+#include "imaging/pixel_ops.h"
+#include "imaging/resample.h"
 #include "platform/canvas.h"
-#include "player/pixel_ops.h"
-#include "player/resample.h"
 
 #include <gif_lib.h>
 

@@ -13,8 +13,8 @@
 // mean error near two levels a channel.
 
 #include "export/lang_lookup.h"
+#include "imaging/frame_record.h"
 #include "platform/dialogs.h"
-#include "player/frame_record.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -3,8 +3,6 @@
 #include "chardata/file_io.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
-#include "player/animationplayer.h"
-#include "player/resample.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -165,34 +163,6 @@ QImage draw_xgrids(int width, int height, int square_width, int square_height, i
   return picture;
 }
 
-void merge_bmp(QImage& destination, const QImage& source, QPoint at) {
-  if (source.format() != QImage::Format_RGB32 || destination.isNull()) return;
-  if (destination.format() != QImage::Format_RGB32) destination.convertTo(QImage::Format_RGB32);
-  const qint64 x = at.x(), y = at.y();
-  const qint64 dw = destination.width(), dh = destination.height();
-  const qint64 sw = source.width(), sh = source.height();
-  if (y >= dh || y + sh <= 0 || x >= dw || x + sw <= 0) return;
-
-  const int first_row = int(std::max<qint64>(0, -y));
-  const int last_row = int(std::min<qint64>(sh, dh - y));  // one past
-  const int first_col = int(std::max<qint64>(0, -x));
-  const int last_col = int(std::min<qint64>(sw, dw - x));  // one past
-  uchar* bits = destination.bits();                        // detaches once
-  const qsizetype stride = destination.bytesPerLine();
-  for (int r = first_row; r < last_row; ++r) {
-    const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(r));
-    QRgb* to = reinterpret_cast<QRgb*>(bits + stride * (y + r)) + x;
-    for (int c = first_col; c < last_col; ++c) {
-      const QRgb p = from[c];
-      if (!is_near_white(p)) to[c] = p | 0xFF000000u;
-    }
-  }
-}
-
-void resize_picture(const QImage& source, QImage& destination) {
-  resample_picture(source, destination);
-}
-
 QByteArray encode_jpeg(const QImage& picture, int quality, QString* error) {
   if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
     if (error) *error = QStringLiteral("the picture is empty");
@@ -250,9 +220,4 @@ JpegSaveResult save_player_picture(const QImage& shown, platform::Dialogs& dialo
   // A picture of its own: the pad keeps drawing into the one it shows.
   const QImage picture = shown.convertToFormat(QImage::Format_RGB32);
   return save_picture_as_jpeg(picture, dialogs, output_dir);
-}
-
-JpegSaveResult save_player_picture(const TAnimationPlayer& player, platform::Dialogs& dialogs,
-                                   const QString& output_dir) {
-  return save_player_picture(player.control_picture, dialogs, output_dir);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Picture operations the stroke-order sheets and the exports are built from: the two cell
-// grids, laying one picture over another with near white as transparent, resampling, and
-// writing a picture as a JPEG file.
+// grids and writing a picture as a JPEG file. (Laying one picture over another and
+// resampling are plain pixel operations: imaging/pixel_ops.h, imaging/resample.h.)
 //
 // Pictures are QImage Format_RGB32 with a white background; colours are Windows colour
 // values 0x00BBGGRR.
@@ -11,8 +11,6 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
-
-class TAnimationPlayer;
 
 namespace platform {
 class Dialogs;
@@ -43,20 +41,6 @@ QImage draw_ninegrids(int width, int height, int square_width, int square_height
 QImage draw_xgrids(int width, int height, int square_width, int square_height,
                    int pen_style = kGridSolid);
 
-// A pixel is near white when each of its red, green and blue is 250 or more.
-inline bool is_near_white(QRgb pixel) {
-  return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
-}
-
-// Copies every pixel of source that is not near white to destination, source's top-left
-// corner at `at`; whatever falls outside the destination is cut off. A source that is not
-// RGB32 changes nothing.
-void merge_bmp(QImage& destination, const QImage& source, QPoint at);
-
-// Replaces destination by source resampled to destination's current size with the
-// Mitchell filter (B = C = 1/3). A destination without size stays as it is.
-void resize_picture(const QImage& source, QImage& destination);
-
 // The picture as a baseline JPEG at the given quality (0..100). Empty, with error set,
 // when it cannot be encoded.
 QByteArray encode_jpeg(const QImage& picture, int quality, QString* error = nullptr);
@@ -85,6 +69,4 @@ JpegSaveResult save_picture_as_jpeg(const QImage& picture, platform::Dialogs& di
 // The pop-up command "save picture": what the pad shows at this moment (the character, its
 // grid and background, the pen) as a JPEG file.
 JpegSaveResult save_player_picture(const QImage& shown, platform::Dialogs& dialogs,
-                                   const QString& output_dir);
-JpegSaveResult save_player_picture(const TAnimationPlayer& player, platform::Dialogs& dialogs,
                                    const QString& output_dir);

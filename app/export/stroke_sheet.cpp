@@ -4,10 +4,10 @@
 #include "chardata/stroke_outline.h"
 #include "export/numerals.h"
 #include "export/picture_ops.h"
+#include "imaging/pixel_ops.h"
+#include "imaging/resample.h"
 #include "platform/canvas.h"
 #include "platform/outline_ink.h"
-#include "player/animationplayer.h"
-#include "player/pixel_ops.h"
 
 #include <algorithm>
 #include <deque>
@@ -366,14 +366,6 @@ QString no_strokes_message() {
   return QStringLiteral(
       "這個字沒有筆劃，無法製作筆順圖。 (The character has no strokes to make a stroke-order "
       "sheet of.)");
-}
-
-TLineList take_stroke_copy(TAnimationPlayer& player) {
-  const bool flash_was_enabled = player.flash_enabled;
-  player.flash_enabled = false;
-  TLineList copy = player.playback_strokes();
-  player.flash_enabled = flash_was_enabled;
-  return copy;
 }
 
 void lay_over(QImage& picture, const SheetLayer& layer) {

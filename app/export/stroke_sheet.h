@@ -6,8 +6,8 @@
 // A stroke whose records carry an outline is drawn as that outline, filled and
 // anti-aliased; the others are drawn with the pen, point by point, as the pad plays them.
 // Every cell is drawn at the pad's size and shrunk by `scale` (0.4). Nothing here needs a
-// window: the main window fills a SheetInput from its pad player and its settings, and
-// hands the result to the step-by-step window or to save_sheet_as_jpeg.
+// window or the pad: the main window fills a SheetInput from the character's data and its
+// settings, and hands the result to the step-by-step window or to save_sheet_as_jpeg.
 
 #include "chardata/linelist.h"
 #include "settings/config_records.h"
@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <vector>
 
-class TAnimationPlayer;
 struct JpegSaveResult;
 
 namespace platform {
@@ -35,7 +34,9 @@ enum class SheetPurpose {
 };
 
 struct SheetInput {
-  TLineList strokes;  // the character's strokes without flash markers (take_stroke_copy)
+  // The character's strokes without flash markers (build_export_strokes of the pad's
+  // points and expansion settings).
+  TLineList strokes;
   int pad_width = 200;
   int pad_height = 200;
   double pad_zoom = 1.0;  // pad_width / 200
@@ -64,10 +65,6 @@ struct StrokeSheet {
 
 // What a sheet shows when the character has no strokes, or no stroke that makes a cell.
 QString no_strokes_message();
-
-// The player's strokes for the sheet: flash markers are switched off while they are taken
-// and switched back as they were.
-TLineList take_stroke_copy(TAnimationPlayer& player);
 
 // The whole sheet. A character without strokes gives no sheet and the error
 // no_strokes_message(); pics_per_row outside 1..15 counts as the nearest of the two.

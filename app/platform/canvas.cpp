@@ -1,7 +1,7 @@
 #include "platform/canvas.h"
 
-#include "platform/flood_fill.h"
-#include "platform/raster.h"
+#include "imaging/flood_fill.h"
+#include "imaging/raster.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,21 +15,21 @@ namespace {
 constexpr int kPixelsPerInch = 96;
 
 int clamp_coordinate(int v) {
-  return std::clamp(v, -raster::kCoordinateLimit, raster::kCoordinateLimit);
+  return std::clamp(v, -imaging::raster::kCoordinateLimit, imaging::raster::kCoordinateLimit);
 }
 
 QPoint clamp_point(int x, int y) {
   return QPoint(clamp_coordinate(x), clamp_coordinate(y));
 }
 
-raster::Dashes dashes_of(PenStyle style) {
+imaging::raster::Dashes dashes_of(PenStyle style) {
   switch (style) {
     case PenStyle::kDash:
-      return raster::Dashes::kDash;
+      return imaging::raster::Dashes::kDash;
     case PenStyle::kDot:
-      return raster::Dashes::kDot;
+      return imaging::raster::Dashes::kDot;
     default:
-      return raster::Dashes::kSolid;
+      return imaging::raster::Dashes::kSolid;
   }
 }
 
@@ -92,7 +92,7 @@ void Canvas::move_to(int x, int y) {
 void Canvas::line_to(int x, int y) {
   const QPoint from = pen_pos_;
   pen_pos_ = clamp_point(x, y);
-  raster::Stroke stroke(work_area(QRect(from, pen_pos_).normalized()));
+  imaging::raster::Stroke stroke(work_area(QRect(from, pen_pos_).normalized()));
   add_outline(QPolygon{from, pen_pos_}, false, stroke);
   draw(stroke, nullptr);
 }
@@ -110,21 +110,21 @@ void Canvas::ellipse(int left, int top, int right, int bottom) {
   order_corners(left, top, right, bottom);
   if (left == right || top == bottom) return;
   const QRect area = work_area(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-  raster::Stroke stroke(area);
-  raster::PixelMask inside(area);
+  imaging::raster::Stroke stroke(area);
+  imaging::raster::PixelMask inside(area);
   const QPointF centre((left + right - 1) / 2.0, (top + bottom - 1) / 2.0);
   if (pen.style == PenStyle::kClear) {
     // Without a pen the inside ends a pixel earlier on the right and at the bottom, as
     // for the rectangle.
-    raster::fill_ellipse(left, top, right - 1, bottom - 1, inside);
+    imaging::raster::fill_ellipse(left, top, right - 1, bottom - 1, inside);
   } else {
-    raster::fill_ellipse(left, top, right, bottom, inside);
+    imaging::raster::fill_ellipse(left, top, right, bottom, inside);
     if (pen_width() > 1) {
-      raster::wide_polyline(
+      imaging::raster::wide_polyline(
           ellipse_path(centre, (right - left - 1) / 2.0, (bottom - top - 1) / 2.0), true,
           pen_width(), stroke.drawn);
     } else {
-      raster::ellipse_outline(inside, centre, dashes_of(pen.style), stroke);
+      imaging::raster::ellipse_outline(inside, centre, dashes_of(pen.style), stroke);
     }
   }
   draw(stroke, &inside);
@@ -139,10 +139,10 @@ void Canvas::polygon(const QPolygon& points) {
 
 void Canvas::draw_closed_path(const QPolygon& path) {
   const QRect area = work_area(path.boundingRect());
-  raster::Stroke stroke(area);
+  imaging::raster::Stroke stroke(area);
   add_outline(path, true, stroke);
-  raster::PixelMask inside(area);
-  raster::fill_polygon(path, inside);
+  imaging::raster::PixelMask inside(area);
+  imaging::raster::fill_polygon(path, inside);
   draw(stroke, &inside);
 }
 
@@ -197,7 +197,7 @@ void Canvas::stretch_draw(const QRect& rect, const QImage& picture) {
 
 bool Canvas::flood_fill_surface(int x, int y, uint32_t surface_colour) {
   if (brush.style == BrushStyle::kClear) return false;
-  return flood_fill(image_, QPoint(x, y), to_qrgb(surface_colour), to_qrgb(brush.colour));
+  return imaging::flood_fill(image_, QPoint(x, y), to_qrgb(surface_colour), to_qrgb(brush.colour));
 }
 
 int Canvas::pen_width() const {
@@ -209,15 +209,16 @@ QRect Canvas::work_area(const QRect& bounds) const {
   return bounds.adjusted(-reach, -reach, reach, reach) & image_.rect().adjusted(-1, -1, 1, 1);
 }
 
-void Canvas::add_outline(const QPolygon& points, bool closed, raster::Stroke& stroke) const {
+void Canvas::add_outline(const QPolygon& points, bool closed,
+                         imaging::raster::Stroke& stroke) const {
   if (pen.style == PenStyle::kClear) return;
   if (pen_width() > 1)
-    raster::wide_polyline(QPolygonF(points), closed, pen_width(), stroke.drawn);
+    imaging::raster::wide_polyline(QPolygonF(points), closed, pen_width(), stroke.drawn);
   else
-    raster::thin_polyline(points, closed, dashes_of(pen.style), stroke);
+    imaging::raster::thin_polyline(points, closed, dashes_of(pen.style), stroke);
 }
 
-void Canvas::draw(raster::Stroke& stroke, raster::PixelMask* inside) {
+void Canvas::draw(imaging::raster::Stroke& stroke, imaging::raster::PixelMask* inside) {
   // Every pixel is changed once, by the pen, else by the background between dashes,
   // else by the brush inside the shape.
   stroke.gaps.remove(stroke.drawn);
@@ -232,7 +233,7 @@ void Canvas::draw(raster::Stroke& stroke, raster::PixelMask* inside) {
   paint(stroke.drawn, pen.colour);
 }
 
-void Canvas::paint(const raster::PixelMask& mask, uint32_t colour) {
+void Canvas::paint(const imaging::raster::PixelMask& mask, uint32_t colour) {
   const QRect area = mask.box() & image_.rect();
   if (mask.empty() || area.isEmpty()) return;
   const QRgb rgb = to_qrgb(colour);

@@ -16,12 +16,12 @@
 #include <QString>
 #include <cstdint>
 
-namespace platform {
-
-namespace raster {
+namespace imaging::raster {
 class PixelMask;
 struct Stroke;
-}  // namespace raster
+}  // namespace imaging::raster
+
+namespace platform {
 
 // What pixel() answers for a point outside the picture.
 inline constexpr uint32_t kInvalidColour = 0xFFFFFFFF;
@@ -104,7 +104,7 @@ class Canvas {
   void stretch_draw(const QRect& rect, const QImage& picture);
 
   // Paints the area of `surface_colour` around (x, y) with the brush colour (see
-  // flood_fill.h). Returns false when nothing could be filled, also for a clear brush.
+  // imaging/flood_fill.h). Returns false when nothing could be filled, also for a clear brush.
   bool flood_fill_surface(int x, int y, uint32_t surface_colour);
 
  private:
@@ -112,12 +112,12 @@ class Canvas {
   // A drawing area around `bounds` that reaches past the pen and one pixel past the
   // picture, so that outlines of shapes cut by the edge are found as they would be whole.
   QRect work_area(const QRect& bounds) const;
-  void add_outline(const QPolygon& points, bool closed, raster::Stroke& stroke) const;
+  void add_outline(const QPolygon& points, bool closed, imaging::raster::Stroke& stroke) const;
   // The outline of a closed path in the pen and its inside in the brush.
   void draw_closed_path(const QPolygon& path);
   // Paints the stroke and the inside of its shape (when there is one).
-  void draw(raster::Stroke& stroke, raster::PixelMask* inside);
-  void paint(const raster::PixelMask& mask, uint32_t colour);
+  void draw(imaging::raster::Stroke& stroke, imaging::raster::PixelMask* inside);
+  void paint(const imaging::raster::PixelMask& mask, uint32_t colour);
   QFont device_font() const;
 
   QImage& image_;

@@ -1,8 +1,8 @@
 #include "player/animationplayer.h"
 
 #include "chardata/strokedb.h"
+#include "imaging/pixel_ops.h"
 #include "platform/picture_file.h"
-#include "player/pixel_ops.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,10 +11,10 @@
 #include "chardata/character_store.h"
 #include "chardata/player_character.h"
 #include "chardata/wrtfile.h"
+#include "imaging/frame_record.h"
 #include "platform/canvas.h"
 #include "platform/outline_ink.h"
 #include "player/device_view.h"
-#include "player/frame_record.h"
 #include "player/player_host.h"
 
 #include <QTimer>

@@ -2,8 +2,8 @@
 // some of the frames it shows, for the animated GIF written at the end of the play.
 
 #include "chardata/playback_expansion.h"
+#include "imaging/pixel_ops.h"
 #include "player/animationplayer.h"
-#include "player/pixel_ops.h"
 
 namespace {
 

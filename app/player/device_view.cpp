@@ -1,6 +1,6 @@
 #include "player/device_view.h"
 
-#include "player/pixel_ops.h"
+#include "imaging/pixel_ops.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -4,8 +4,8 @@
 
 #include "chardata/playback_expansion.h"
 #include "chardata/stroke_outline.h"
+#include "imaging/pixel_ops.h"
 #include "player/animationplayer.h"
-#include "player/pixel_ops.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // the display switches, the folders, language texts, messages and the GIF export. The
 // main window implements it; tests use SimplePlayerHost.
 
-#include "player/frame_record.h"
+#include "imaging/frame_record.h"
 
 #include <QString>
 #include <QStringList>

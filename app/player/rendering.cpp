@@ -2,9 +2,9 @@
 // selection decorations, point lists with pens and flood fills, and curve strokes.
 
 #include "chardata/playback_expansion.h"
+#include "imaging/pixel_ops.h"
+#include "imaging/resample.h"
 #include "player/animationplayer.h"
-#include "player/pixel_ops.h"
-#include "player/resample.h"
 
 #include <QPainter>
 #include <QPolygon>

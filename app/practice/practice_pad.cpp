@@ -1,8 +1,8 @@
 #include "practice/practice_pad.h"
 
 #include "chardata/playback_expansion.h"
+#include "imaging/pixel_ops.h"
 #include "player/animationplayer.h"
-#include "player/pixel_ops.h"
 #include "practice/pad_drawing.h"
 
 #include "platform/outline_ink.h"

@@ -1,6 +1,7 @@
 #include "practice/practice_settings.h"
 
 #include "chardata/file_io.h"
+#include "settings/settings_file.h"
 
 namespace practice {
 
@@ -10,15 +11,16 @@ const QByteArray kKey = "leniency";
 
 LeniencyRead read_leniency(const QString& path) {
   LeniencyRead read;
-  const SettingLine line = read_setting_line(path, kKey);
-  if (!line.exists) return read;
-  if (!line.error.isEmpty()) {
-    read.error = line.error;
+  // A line or two; anything much longer is not a settings file of ours.
+  const SettingsFile file = read_settings_file(path, 4096, LongSettingsFile::kReadStart);
+  if (!file.exists) return read;
+  if (!file.error.isEmpty()) {
+    read.error = file.error;
     return read;
   }
-  if (line.value) {
+  if (const QString* found = file.value_of(QLatin1String(kKey))) {
     bool ok = false;
-    const double value = line.value->toDouble(&ok);
+    const double value = found->toUtf8().toDouble(&ok);
     if (ok && value >= kSmallestLeniency && value <= kLargestLeniency) {
       read.leniency = value;
       return read;

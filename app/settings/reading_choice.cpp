@@ -1,6 +1,7 @@
 #include "settings/reading_choice.h"
 
 #include "chardata/file_io.h"
+#include "settings/settings_file.h"
 
 #include <QFileInfo>
 #include <array>
@@ -21,14 +22,15 @@ constexpr std::array<std::pair<ReadingKind, const char*>, 4> kNames{{
 
 ReadingChoiceRead read_reading_choice(const QString& path) {
   ReadingChoiceRead read;
-  const SettingLine line = read_setting_line(path, kKey);
-  if (!line.exists) return read;
-  if (!line.error.isEmpty()) {
-    read.error = line.error;
+  // A line or two; anything much longer is not a settings file of ours.
+  const SettingsFile file = read_settings_file(path, 4096, LongSettingsFile::kReadStart);
+  if (!file.exists) return read;
+  if (!file.error.isEmpty()) {
+    read.error = file.error;
     return read;
   }
-  if (line.value) {
-    const QByteArray value = line.value->toLower();
+  if (const QString* found = file.value_of(QLatin1String(kKey))) {
+    const QByteArray value = found->toUtf8().toLower();
     for (const auto& [kind, name] : kNames)
       if (value == name) {
         read.kind = kind;

@@ -1,9 +1,8 @@
 #include "settings/worksheet_settings.h"
 
 #include "chardata/file_io.h"
+#include "settings/settings_file.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -99,32 +98,21 @@ bool take(WorksheetSettings& s, const QString& key, const QString& value) {
 
 WorksheetSettingsRead read_worksheet_settings(const QString& path) {
   WorksheetSettingsRead read;
-  if (!QFileInfo::exists(path)) return read;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    read.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return read;
-  }
   // The file is a few short lines; anything much longer is not ours.
-  const QByteArray bytes = file.read(16384);
-  if (!file.atEnd()) {
-    read.error = QStringLiteral("%1: longer than a settings file").arg(path);
+  const SettingsFile file = read_settings_file(path, 16384, LongSettingsFile::kRefuse);
+  if (!file.error.isEmpty()) {
+    read.error = file.error;
     return read;
   }
-  const QString text = QString::fromUtf8(bytes);
   QStringList damaged;
-  int number = 0;
-  for (QString line : text.split(QLatin1Char('\n'))) {
-    ++number;
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.trimmed().isEmpty()) continue;
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
-    const QString key = equals < 0 ? QString() : line.left(equals).trimmed();
-    const QString value = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
+  for (const SettingsLine& line : file.lines) {
+    const QString key = line.key.trimmed();
+    if (!line.has_equals && key.isEmpty()) continue;  // white space of another kind only
     // A key of another version is skipped; one that is no key at all means damage.
     static const QRegularExpression kKey(QStringLiteral("^[a-z0-9_]+$"));
-    if (equals < 0 || !kKey.match(key).hasMatch() || !take(read.settings, key, value))
-      damaged << QString::number(number);
+    if (!line.has_equals || !kKey.match(key).hasMatch() ||
+        !take(read.settings, key, line.value.trimmed()))
+      damaged << QString::number(line.number);
   }
   if (!damaged.isEmpty()) {
     read.error = QStringLiteral("%1: lines that cannot be used (%2)")

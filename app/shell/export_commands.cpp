@@ -30,7 +30,7 @@ TForm9* TForm1::step_by_step_window() {
 
 StrokeSheet TForm1::draw_stroke_sheet(SheetPurpose purpose) {
   SheetInput input;
-  input.strokes = take_stroke_copy(*pad_player);
+  input.strokes = pad_player->playback_strokes();
   input.pad_width = pad_width;
   input.pad_height = pad_height;
   input.pad_zoom = pad_zoom;

@@ -93,15 +93,24 @@ class TForm1 : public QMainWindow, public PlayerHost {
 
   // --- Start-up and configuration (startup.cpp) ---
   void FormCreate();
-  // FormCreate's steps.
+  // FormCreate's steps, in their order.
+  void put_own_text_on_clipboard();
+  void init_program_dir();
   void set_program_icon();
   bool make_user_folders();
+  void set_session_defaults();
   void read_preferences(bool conf_usable);
   bool stroke_index_opens();
+  void set_up_window_and_menus();
+  void load_language();
+  void check_stroke_database();
+  void read_settings(bool conf_usable);  // sys.cfg, config.dat, practice.cfg, reading.cfg
   void read_picture_settings(bool conf_usable);
+  void set_pad_defaults();
   void check_text_list();
+  void show_first_display();
   void restore_saved_entries();
-  void init_program_dir();
+  void show_first_character();
   void place_window(bool initial);
   void save_prefer();
   // Takes the confirmed output settings; false when config.dat could not be written (the

@@ -139,7 +139,7 @@ std::vector<PracticeCharacter> TForm1::practice_sheet_characters(QStringList& le
   if (!pad_player) return characters;
   PracticeCharacter current;
   current.character = current_zi_unicode;
-  current.strokes = take_stroke_copy(*pad_player);
+  current.strokes = pad_player->playback_strokes();
   current.zoom = pad_player->zoom;
   current.outlines = pad_player->outlines;
   if (current.strokes.strokes.empty())

@@ -237,36 +237,22 @@ void TForm1::restore_saved_entries() {
   }
 }
 
-void TForm1::FormCreate() {
-  // 1. The program's own text on the clipboard; its notice is ignored by the intake. Only
-  // where the next copy of any program replaces it (X11): natively on Wayland it could
-  // hide every later copy.
+// The program's own text on the clipboard; its notice is ignored by the intake. Only where
+// the next copy of any program replaces it (X11): natively on Wayland it could hide every
+// later copy. (The clipboard is watched from the window's construction, mainwindow.cpp.)
+void TForm1::put_own_text_on_clipboard() {
   if (env_.use_clipboard && platform::own_clipboard_text_replaceable())
     set_clipboard_text(QStringLiteral("好"));
+}
 
-  // 2.
-  init_program_dir();
-
-  // 3.
-  set_program_icon();
-
-  // 4. The user's folders. Without a documents folder nothing can be kept: the program ends.
-  if (!make_user_folders()) return;
-  const bool conf_usable = QFileInfo(conf_dir).isDir();
-
-  // 5. The clipboard is watched from the window's construction (mainwindow.cpp).
-
-  // 6, 7.
+// The session's starting values that no file changes; the database is prefer.cfg's choice
+// once the saved entries are restored.
+void TForm1::set_session_defaults() {
   grid_style_value = 1;
   stroke_db_name = QStringLiteral("strokes.cdf");
   stroke_idx_name = QStringLiteral("strokes-idx.dat");
   N41->setChecked(false);
   N42->setChecked(true);
-
-  // 8. Preferences.
-  read_preferences(conf_usable);
-
-  // 9 - 12.
   encoding_mode = 5;
   show_flash_bar_on = true;
   flash_times_value = 3;
@@ -275,13 +261,13 @@ void TForm1::FormCreate() {
   strokes_modified = false;
   show_recent = true;
   work_dir = platform::without_slash(program_dir);
+}
 
-  // 13. The stroke index must open; without it the window cannot show anything.
-  if (!stroke_index_opens()) return;
+// The window's colour, the editing and view switches with their menu entries, and which
+// menu entries this installation offers.
+void TForm1::set_up_window_and_menus() {
   edit_marks_switch = true;
   edit_select_mode_on = true;
-
-  // 14.
   QPalette window_palette = palette();
   window_palette.setColor(QPalette::Window, windows_colour(kWindowColour));
   setPalette(window_palette);
@@ -296,20 +282,23 @@ void TForm1::FormCreate() {
   n18->setChecked(use_custom_zi);
   N20->setChecked(show_flash_bar_on);
 
-  // 15. The configuration program's entry only when the program is there.
+  // The configuration program's entry only when the program is there.
   startup_failed = false;
   N47->setVisible(QFileInfo::exists(program_dir + QStringLiteral("config")));
   N48->setVisible(N47->isVisible());
 
-  // 16.
   N14->menuAction()->setVisible(true);
   N15->setVisible(true);
   N26->setVisible(true);
   N28->setVisible(true);
   savepicture1->setVisible(true);
   saveshapes1->setVisible(false);
+}
 
-  // 17. Language.
+// The language file prefer.cfg names; without it the program ends. From here on the boxes
+// speak the user's language, under the program's own title, and the notices gathered so
+// far are shown.
+void TForm1::load_language() {
   lang_file = prefer_rec.lang_name();
   if (lang_file.isEmpty() || !QFileInfo(program_dir + lang_file).isFile()) {
     dialogs().error(QStringLiteral(
@@ -318,12 +307,13 @@ void TForm1::FormCreate() {
   }
   lang_table.clear();
   load_lang_file(lang_file);
-  // From here on the boxes speak the user's language, under the program's own title.
   if (!get_lang_text(QStringLiteral("9000")).isEmpty())
     setWindowTitle(get_lang_text(QStringLiteral("9000")));
   show_startup_notices();
+}
 
-  // 18. The stroke database.
+// The stroke database must be in the program folder; without it the program ends.
+void TForm1::check_stroke_database() {
   stroke_db_present =
       !program_dir.isEmpty() && QFileInfo::exists(program_dir + QStringLiteral("strokes.cdf"));
   if (!stroke_db_present) {
@@ -331,23 +321,22 @@ void TForm1::FormCreate() {
     startup_failed = true;
     end_requested = true;
   }
-  // The working folder stays the caller's: every file is named by its full path, so that a
-  // relative path on the command line means the folder it was typed in.
+}
 
-  // 19. The output folder.
+// The settings files of the configuration folder: the output folder (sys.cfg), the picture
+// settings (config.dat), the practice leniency (practice.cfg) and the reading chosen in
+// View (reading.cfg; the readings file itself opens later).
+void TForm1::read_settings(bool conf_usable) {
   read_output_dir();
-
-  // 20. The picture output settings.
   read_picture_settings(conf_usable);
-
-  // The practice leniency (a file of its own beside the records).
   read_practice_settings();
-  // The reading chosen in View (a file of its own as well); the readings file opens later.
   read_reading_settings();
+}
 
-  // 21 - 26.
+// The pad's size and switches, and the window on top of the others.
+void TForm1::set_pad_defaults() {
   work_dir = platform::without_slash(program_dir);
-  if (!QFileInfo(udefined_dir).isDir()) QDir().mkpath(udefined_dir);  // reported in step 4
+  if (!QFileInfo(udefined_dir).isDir()) QDir().mkpath(udefined_dir);  // reported at start-up
   two_colour_switch = true;
   grey_base_switch = true;
   intake_enabled = true;
@@ -355,13 +344,12 @@ void TForm1::FormCreate() {
   N5->setChecked(true);
   pad_width = 200;
   pad_height = 200;
+}
 
-  // 27. The text list must be there and hold a real first line.
-  check_text_list();
-
-  // 28 - 33. The pad, the caption, the first display and the language texts. The window's
-  // size waits for the final captions: measuring the menu bar is costly, and its height
-  // changes with the language.
+// The pad, the caption, the first display and the language texts. The window's size waits
+// for the final captions (show_first_character): measuring the menu bar is costly, and its
+// height changes with the language.
+void TForm1::show_first_display() {
   window_size_deferred_ = true;
   current_zi = QStringLiteral("疑");
   pad_zoom = 1.0;
@@ -370,20 +358,38 @@ void TForm1::FormCreate() {
   if (stroke_db_present) Display_Writing_Pad();
   place_window(true);
   apply_lang_texts();
+}
 
-  // 34 - 36. The encoding, language and database entries last chosen.
-  restore_saved_entries();
-
-  // 37. The save dialog is asked for through dialogs() when needed.
-
-  // 38. The first character.
+// 好, as if copied; then the window's size is final, and it is placed again to stand at the
+// bottom right.
+void TForm1::show_first_character() {
   TextCopyDetected(QStringLiteral("好"));
-
-  // Now the window's size is final, and it is placed again to stand at the bottom right.
   window_size_deferred_ = false;
   if (pending_client_size_.isValid()) size_window_to_client(pending_client_size_);
   place_window(true);
   frame_placement_pending_ = true;
+}
+
+// The working folder stays the caller's throughout: every file is named by its full path,
+// so that a relative path on the command line means the folder it was typed in.
+void TForm1::FormCreate() {
+  put_own_text_on_clipboard();
+  init_program_dir();
+  set_program_icon();
+  if (!make_user_folders()) return;  // no documents folder: nothing can be kept
+  const bool conf_usable = QFileInfo(conf_dir).isDir();
+  set_session_defaults();
+  read_preferences(conf_usable);
+  if (!stroke_index_opens()) return;  // the window could show nothing
+  set_up_window_and_menus();
+  load_language();
+  check_stroke_database();
+  read_settings(conf_usable);
+  set_pad_defaults();
+  check_text_list();
+  show_first_display();
+  restore_saved_entries();  // the encoding, language and database last chosen
+  show_first_character();
 }
 
 void TForm1::moveEvent(QMoveEvent* event) {

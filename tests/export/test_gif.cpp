@@ -1,8 +1,8 @@
 #include "export/gif_export.h"
 #include "full_disk.h"
+#include "imaging/resample.h"
 #include "platform/outline_ink.h"
 #include "player/animationplayer.h"
-#include "player/resample.h"
 #include "test_files.h"
 
 #include <gif_lib.h>

@@ -1,5 +1,7 @@
 #include "export/picture_ops.h"
 #include "full_disk.h"
+#include "imaging/pixel_ops.h"
+#include "imaging/resample.h"
 #include "pixel_art.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"

@@ -1,11 +1,12 @@
 #include "ci_skip.h"
 #include "export/picture_ops.h"
 #include "export/stroke_sheet.h"
+#include "imaging/pixel_ops.h"
+#include "imaging/resample.h"
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/outline_ink.h"
 #include "player/animationplayer.h"
-#include "player/pixel_ops.h"
 
 #include <QtTest>
 #include <memory>
@@ -657,7 +658,8 @@ class SheetTest : public QObject {
 
   void real_character_sheet() {
     const QString program = VEMO_PROGRAM_DIR;
-    if (!QFile::exists(program + "/strokes.cdf")) VEMO_SKIP_UNLESS_CI("the stroke database is not built");
+    if (!QFile::exists(program + "/strokes.cdf"))
+      VEMO_SKIP_UNLESS_CI("the stroke database is not built");
     QTemporaryDir dir;
     SimplePlayerHost host;
     host.work_folder = host.tmp_folder = dir.path();
@@ -672,8 +674,8 @@ class SheetTest : public QObject {
     player->rebuild_strokes();
 
     player->flash_enabled = true;
-    SheetInput input = input_with(take_stroke_copy(*player));
-    QVERIFY(player->flash_enabled);  // switched back
+    SheetInput input = input_with(player->playback_strokes());
+    QVERIFY(player->flash_enabled);  // left as it was
     QCOMPARE(input.strokes.stroke_count(), 19);
     input.zoom = player->zoom;
     input.outlines = player->outlines;
@@ -693,7 +695,7 @@ class SheetTest : public QObject {
     QVERIFY(ink(sheet.cells.back()) > 3 * ink(sheet.cells.front()));
 
     player->flash_enabled = false;
-    take_stroke_copy(*player);
+    player->playback_strokes();
     QVERIFY(!player->flash_enabled);
 
     // The light glyph is the strokes' outlines filled: every pixel at least half inside one

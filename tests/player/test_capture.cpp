@@ -1,8 +1,8 @@
 // Frame capture: which presented frames a play records, with which delay, as what picture;
 // and the Mitchell resampling the GIF export shrinks frames with.
 
+#include "imaging/resample.h"
 #include "player/animationplayer.h"
-#include "player/resample.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

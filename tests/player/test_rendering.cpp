@@ -1,6 +1,6 @@
 #include "chardata/beziers.h"
+#include "imaging/pixel_ops.h"
 #include "player/animationplayer.h"
-#include "player/pixel_ops.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

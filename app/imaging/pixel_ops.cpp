@@ -1,4 +1,4 @@
-#include "player/pixel_ops.h"
+#include "imaging/pixel_ops.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -217,4 +217,28 @@ std::optional<CroppedPicture> crop_to_content(const QImage& picture) {
 
   const QRect rect(QPoint(left, top), QPoint(right, bottom));
   return CroppedPicture{picture.copy(rect), rect};
+}
+
+void merge_bmp(QImage& destination, const QImage& source, QPoint at) {
+  if (source.format() != QImage::Format_RGB32 || destination.isNull()) return;
+  if (destination.format() != QImage::Format_RGB32) destination.convertTo(QImage::Format_RGB32);
+  const qint64 x = at.x(), y = at.y();
+  const qint64 dw = destination.width(), dh = destination.height();
+  const qint64 sw = source.width(), sh = source.height();
+  if (y >= dh || y + sh <= 0 || x >= dw || x + sw <= 0) return;
+
+  const int first_row = int(std::max<qint64>(0, -y));
+  const int last_row = int(std::min<qint64>(sh, dh - y));  // one past
+  const int first_col = int(std::max<qint64>(0, -x));
+  const int last_col = int(std::min<qint64>(sw, dw - x));  // one past
+  uchar* bits = destination.bits();                        // detaches once
+  const qsizetype stride = destination.bytesPerLine();
+  for (int r = first_row; r < last_row; ++r) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(r));
+    QRgb* to = reinterpret_cast<QRgb*>(bits + stride * (y + r)) + x;
+    for (int c = first_col; c < last_col; ++c) {
+      const QRgb p = from[c];
+      if (!is_near_white(p)) to[c] = p | 0xFF000000u;
+    }
+  }
 }

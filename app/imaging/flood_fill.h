@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPoint>
 
-namespace platform {
+namespace imaging {
 
 // Gives the colour `fill` to every pixel that is joined to `seed` through left, right,
 // upper and lower neighbours of exactly the colour `surface` (alpha bytes are ignored).
@@ -16,4 +16,4 @@ namespace platform {
 // does not depend on the shape of the area.
 bool flood_fill(QImage& image, QPoint seed, QRgb surface, QRgb fill);
 
-}  // namespace platform
+}  // namespace imaging

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::raster {
+namespace imaging::raster {
 
 inline constexpr int kCoordinateLimit = 1 << 27;
 
@@ -86,4 +86,4 @@ void fill_ellipse(int left, int top, int right, int bottom, PixelMask& mask);
 // pixels' angles seen from `centre`.
 void ellipse_outline(const PixelMask& area, QPointF centre, Dashes dashes, Stroke& stroke);
 
-}  // namespace platform::raster
+}  // namespace imaging::raster

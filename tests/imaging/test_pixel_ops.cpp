@@ -1,5 +1,5 @@
+#include "imaging/pixel_ops.h"
 #include "pixel_art.h"
-#include "player/pixel_ops.h"
 
 #include <QtTest>
 

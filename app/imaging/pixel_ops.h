@@ -1,6 +1,6 @@
 #pragma once
-// Pixel operations that compose the player's frames. Pictures are RGB32; a white pixel
-// (0xFFFFFF) is empty.
+// Pixel operations on RGB32 pictures: the player composes its frames with them, the
+// exports their cells and sheets. A white pixel (0xFFFFFF) is empty.
 
 #include <QImage>
 #include <QPoint>
@@ -49,3 +49,13 @@ QImage shared_white_picture(QSize size);
 
 // Copies source onto destination at offset, every pixel (a plain copy, clipped).
 void copy_picture(QImage& destination, const QImage& source, QPoint offset = {0, 0});
+
+// A pixel is near white when each of its red, green and blue is 250 or more.
+inline bool is_near_white(QRgb pixel) {
+  return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+}
+
+// Copies every pixel of source that is not near white to destination, source's top-left
+// corner at `at`; whatever falls outside the destination is cut off. A source that is not
+// RGB32 changes nothing.
+void merge_bmp(QImage& destination, const QImage& source, QPoint at);

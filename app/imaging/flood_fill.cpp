@@ -1,9 +1,9 @@
-#include "platform/flood_fill.h"
+#include "imaging/flood_fill.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace imaging {
 namespace {
 
 constexpr QRgb kRgbBits = 0x00FFFFFF;
@@ -59,4 +59,4 @@ bool flood_fill(QImage& image, QPoint seed, QRgb surface, QRgb fill) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace imaging

@@ -1,4 +1,4 @@
-#include "player/resample.h"
+#include "imaging/resample.h"
 
 // The resizer is compiled here, private to this file, so it cannot clash with the copy in
 // the system's libstb.
@@ -58,4 +58,8 @@ void resample_picture(const QImage& source, QImage& target) {
       STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL, STBIR_COLORSPACE_LINEAR,
       nullptr);
   target = ok ? output.convertToFormat(QImage::Format_RGB32) : white_rgb32(size);
+}
+
+void resize_picture(const QImage& source, QImage& destination) {
+  resample_picture(source, destination);
 }

@@ -1,11 +1,11 @@
-#include "platform/raster.h"
+#include "imaging/raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-namespace platform::raster {
+namespace imaging::raster {
 
 PixelMask::PixelMask(const QRect& box)
     : box_(box.isValid() ? box : QRect()),
@@ -229,4 +229,4 @@ void ellipse_outline(const PixelMask& area, QPointF centre, Dashes dashes, Strok
   }
 }
 
-}  // namespace platform::raster
+}  // namespace imaging::raster
