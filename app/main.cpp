@@ -126,13 +126,6 @@ int main(int argc, char** argv) {
       if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
       break;
     case Run::window:
-      // A play paints a few small rectangles of the pad about 30 times a second. Through the
-      // X server's shared memory every such paint first waits for a round trip, so that Qt
-      // does not draw into pixels the server may still be reading; over the connection it is
-      // one write, and the server is woken once a paint instead of twice. The windows are
-      // small, so a whole window sent over the connection costs little. A user's own choice
-      // of the variable stands.
-      if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
       break;
   }
   // On a Wayland session the program runs on Xwayland unless the user chose a platform.
