@@ -278,6 +278,12 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
                         bool recolour, uint32_t colour, bool marks, uint32_t fixed_colour,
                         bool on_control);
   void compose_display(bool clear_first);
+  // The steps of play_tick.
+  void show_whole_run();
+  void finish_stroke(int pause_or_tick);
+  void begin_stroke(const TStrokePoint& point, int x, int y, int pause_or_tick);
+  void draw_step(const TStrokePoint& point, int x, int y);
+  void present_tick_frame(bool last_of_stroke);
   void end_of_play();
   void delete_character_work_file();
   // A stroke drawn in one colour on a fresh white picture of trace_picture's size.
@@ -298,9 +304,9 @@ class TAnimationPlayer : public QWidget, public PlayerCharacter {
   // When the last recorded frame was shown, in hundredths of a second on the play's clock;
   // -1 before the first.
   qint64 last_capture_cs_ = -1;
-  int ink_stroke_ = -1;              // the ink stroke the brush is revealing
-  int ink_start_ = 0;                // play_list index of its first record
-  int ink_records_ = 0;              // its records after the first, up to its stroke end
+  int ink_stroke_ = -1;  // the ink stroke the brush is revealing
+  int ink_start_ = 0;    // play_list index of its first record
+  int ink_records_ = 0;  // its records after the first, up to its stroke end
 
   PlayerHost& host_;
 

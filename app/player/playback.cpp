@@ -153,6 +153,9 @@ void TAnimationPlayer::paint_tick_frames() {
   if (!area.isEmpty()) repaint(area);
 }
 
+// One tick of a play: as many records as the pen speed allows, each one a step of the
+// stroke under way; a stroke's end or start, or a flash, ends the tick early with its own
+// pause.
 void TAnimationPlayer::play_tick() {
   const CallGuard guard(*this);
   play_clock_ms += playtimer->interval();
@@ -167,25 +170,7 @@ void TAnimationPlayer::play_tick() {
       return;
     }
     current_point = play_pos;
-
-    if (play_list[play_pos].drawn_whole) {
-      // A drawn-whole run appears complete in one step.
-      whole_run_pass = true;
-      const int count = whole_run_length(play_list, play_pos);
-      play_pos += count;
-      QImage picture = white_picture(trace_picture.size());
-      overlay_centred(picture, base_picture);
-      TObjList drawn;
-      copy_first_points(drawn, play_list, play_pos);
-      drawn = pen_drawn(drawn);
-      render_points(picture, drawn, 0, false, 0, false);
-      trace_picture = picture;
-      reveal_whole_run(play_pos - count, play_pos);
-      display_current_ = false;
-      whole_run_pass = false;
-      play_pos -= 1;
-      current_point = play_pos;
-    }
+    if (play_list[play_pos].drawn_whole) show_whole_run();
 
     TStrokePoint& point = play_list[play_pos];
     point.pen_width = round_half_even(point.pen_width * pen_scale);
@@ -195,109 +180,142 @@ void TAnimationPlayer::play_tick() {
     const int y = round_half_even(point.y);
 
     if (point.is_stroke_end()) {
-      at_stroke_start = true;
-      ink_stroke_ = -1;
-      if (two_colour_mode) {
-        // The finished stroke turns the base colour and stays on screen a moment.
-        const TObjList finished_stroke = stroke_before(play_list, play_pos);
-        const int finished_ink = ink_stroke_of(finished_stroke);
-        if (finished_ink >= 0) {
-          ink_set_colour(finished_ink, base_colour);
-        } else {
-          const QImage finished = recoloured_stroke(finished_stroke, base_colour);
-          overlay_bitmap(trace_picture, finished, {0, 0});
-        }
-        compose_display(true);
-        playtimer->setInterval(overlap_ms);
-        present_frame(display, false);
-      } else {
-        playtimer->setInterval(pause_or_tick);
-      }
+      finish_stroke(pause_or_tick);
       return;
     }
-
     if (at_stroke_start) {
-      switch (point.kind) {
-        case kFill:
-          trace_canvas.brush.colour = point.fill_colour;
-          trace_canvas.brush.style = platform::BrushStyle::kSolid;
-          trace_canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
-          display_current_ = false;
-          break;
-        case kCurve:
-          break;
-        case kFlashFrame: {
-          // The stroke being flashed, in this frame's colour.
-          const TObjList flashed = stroke_before(play_list, play_pos - 2);
-          const int flashed_ink = ink_stroke_of(flashed);
-          if (flashed_ink >= 0) {
-            ink_set_colour(flashed_ink, point.fill_colour);
-          } else {
-            QImage flash = recoloured_stroke(flashed, point.fill_colour);
-            platform::Canvas canvas(flash);
-            canvas.brush.colour = point.fill_colour;
-            canvas.brush.style = platform::BrushStyle::kSolid;
-            canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
-            overlay_bitmap(trace_picture, flash, {0, 0});
-          }
-          compose_display(true);
-          playtimer->setInterval(flash_ms);
-          present_frame(display, true);
-          return;
-        }
-        default:
-          trace_canvas.move_to(x, y);
-          if (point.outline >= 0) begin_ink_stroke(play_pos - 1);
-          break;
-      }
-      // The very first record of a play only places the pen.
-      if (play_pos != 1) playtimer->setInterval(pause_or_tick);
-      at_stroke_start = false;
+      begin_stroke(point, x, y, pause_or_tick);
       return;
     }
-
     if (point.kind == kJoin) {
       trace_canvas.move_to(x, y);
       continue;
     }
-
-    if (ink_stroke_ >= 0 && point.outline >= 0) {
-      // The brush moves on along the outline's median and reveals what it sweeps.
-      trace_changed_ |= advance_ink(play_pos - 1);
-      trace_canvas.move_to(x, y);
-    } else {
-      trace_canvas.pen.width = point.pen_width;
-      trace_canvas.pen.colour = point.pen_colour;
-      pen_x = x;
-      pen_y = y;
-      const QPoint from = trace_canvas.pen_pos();
-      trace_canvas.line_to(x, y);
-      const int reach = std::max(point.pen_width, 1) / 2 + 2;
-      trace_changed_ |= QRect(QPoint(std::min(from.x(), x), std::min(from.y(), y)),
-                              QPoint(std::max(from.x(), x), std::max(from.y(), y)))
-                            .adjusted(-reach, -reach, reach, reach);
-    }
+    draw_step(point, x, y);
     const bool last_of_stroke =
         std::size_t(play_pos + 1) < play_list.size() && play_list[play_pos + 1].is_stroke_end();
-    if (i == speed - 1 || i == speed || last_of_stroke) {
-      // The frame is the base with the traced strokes and the pen over it. Only what
-      // changed since the last frame is composed again: the new trace and the pen's old
-      // and new places.
-      const QRect pen_rect = pen_rect_at(pen_x, pen_y);
-      QRect region = display.rect();
-      if (display_current_) region &= trace_changed_ | pen_on_display_ | pen_rect;
-      copy_region(display, base_picture, region);
-      overlay_region(display, trace_picture, region);
-      ink.compose_onto(display, region);
-      if (show_pen) overlay_bitmap(display, pen_picture, pen_rect.topLeft());
-      display_current_ = true;
-      trace_changed_ = QRect();
-      pen_on_display_ = pen_rect;
-      display_changed_ |= region;
-      present_frame(display, last_of_stroke);
-    }
+    if (i == speed - 1 || i == speed || last_of_stroke) present_tick_frame(last_of_stroke);
     trace_canvas.pen.colour = 0x000000;
   }
+}
+
+// A drawn-whole run appears complete in one step.
+void TAnimationPlayer::show_whole_run() {
+  whole_run_pass = true;
+  const int count = whole_run_length(play_list, play_pos);
+  play_pos += count;
+  QImage picture = white_picture(trace_picture.size());
+  overlay_centred(picture, base_picture);
+  TObjList drawn;
+  copy_first_points(drawn, play_list, play_pos);
+  drawn = pen_drawn(drawn);
+  render_points(picture, drawn, 0, false, 0, false);
+  trace_picture = picture;
+  reveal_whole_run(play_pos - count, play_pos);
+  display_current_ = false;
+  whole_run_pass = false;
+  play_pos -= 1;
+  current_point = play_pos;
+}
+
+// The stroke has ended: in two colours it turns the base colour and stays on screen a
+// moment; otherwise the pause between strokes follows.
+void TAnimationPlayer::finish_stroke(int pause_or_tick) {
+  at_stroke_start = true;
+  ink_stroke_ = -1;
+  if (!two_colour_mode) {
+    playtimer->setInterval(pause_or_tick);
+    return;
+  }
+  const TObjList finished_stroke = stroke_before(play_list, play_pos);
+  const int finished_ink = ink_stroke_of(finished_stroke);
+  if (finished_ink >= 0) {
+    ink_set_colour(finished_ink, base_colour);
+  } else {
+    const QImage finished = recoloured_stroke(finished_stroke, base_colour);
+    overlay_bitmap(trace_picture, finished, {0, 0});
+  }
+  compose_display(true);
+  playtimer->setInterval(overlap_ms);
+  present_frame(display, false);
+}
+
+// The first record of a stroke: a fill floods its area, a flash frame shows the stroke
+// before it in the frame's colour, a line or an outline places the pen.
+void TAnimationPlayer::begin_stroke(const TStrokePoint& point, int x, int y, int pause_or_tick) {
+  switch (point.kind) {
+    case kFill:
+      trace_canvas.brush.colour = point.fill_colour;
+      trace_canvas.brush.style = platform::BrushStyle::kSolid;
+      trace_canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
+      display_current_ = false;
+      break;
+    case kCurve:
+      break;
+    case kFlashFrame: {
+      // The stroke being flashed, in this frame's colour.
+      const TObjList flashed = stroke_before(play_list, play_pos - 2);
+      const int flashed_ink = ink_stroke_of(flashed);
+      if (flashed_ink >= 0) {
+        ink_set_colour(flashed_ink, point.fill_colour);
+      } else {
+        QImage flash = recoloured_stroke(flashed, point.fill_colour);
+        platform::Canvas canvas(flash);
+        canvas.brush.colour = point.fill_colour;
+        canvas.brush.style = platform::BrushStyle::kSolid;
+        canvas.flood_fill_surface(x, y, trace_canvas.pixel(x, y));
+        overlay_bitmap(trace_picture, flash, {0, 0});
+      }
+      compose_display(true);
+      playtimer->setInterval(flash_ms);
+      present_frame(display, true);
+      return;
+    }
+    default:
+      trace_canvas.move_to(x, y);
+      if (point.outline >= 0) begin_ink_stroke(play_pos - 1);
+      break;
+  }
+  // The very first record of a play only places the pen.
+  if (play_pos != 1) playtimer->setInterval(pause_or_tick);
+  at_stroke_start = false;
+}
+
+// The pen moves on to the record: along an outline the brush reveals what it sweeps,
+// otherwise a line is drawn in the pen's width and colour.
+void TAnimationPlayer::draw_step(const TStrokePoint& point, int x, int y) {
+  if (ink_stroke_ >= 0 && point.outline >= 0) {
+    trace_changed_ |= advance_ink(play_pos - 1);
+    trace_canvas.move_to(x, y);
+    return;
+  }
+  trace_canvas.pen.width = point.pen_width;
+  trace_canvas.pen.colour = point.pen_colour;
+  pen_x = x;
+  pen_y = y;
+  const QPoint from = trace_canvas.pen_pos();
+  trace_canvas.line_to(x, y);
+  const int reach = std::max(point.pen_width, 1) / 2 + 2;
+  trace_changed_ |= QRect(QPoint(std::min(from.x(), x), std::min(from.y(), y)),
+                          QPoint(std::max(from.x(), x), std::max(from.y(), y)))
+                        .adjusted(-reach, -reach, reach, reach);
+}
+
+// The frame is the base with the traced strokes and the pen over it. Only what changed
+// since the last frame is composed again: the new trace and the pen's old and new places.
+void TAnimationPlayer::present_tick_frame(bool last_of_stroke) {
+  const QRect pen_rect = pen_rect_at(pen_x, pen_y);
+  QRect region = display.rect();
+  if (display_current_) region &= trace_changed_ | pen_on_display_ | pen_rect;
+  copy_region(display, base_picture, region);
+  overlay_region(display, trace_picture, region);
+  ink.compose_onto(display, region);
+  if (show_pen) overlay_bitmap(display, pen_picture, pen_rect.topLeft());
+  display_current_ = true;
+  trace_changed_ = QRect();
+  pen_on_display_ = pen_rect;
+  display_changed_ |= region;
+  present_frame(display, last_of_stroke);
 }
 
 void TAnimationPlayer::delete_character_work_file() {
