@@ -333,6 +333,9 @@ class TForm1 : public QMainWindow, public PlayerHost {
   void apply_study_texts();
   void study_click();           // File: the day's queue in the study window
   void study_this_character();  // the character shown joins the study list
+  // Adds characters to the study list and says how many were new to it.
+  void add_to_study(const std::vector<QString>& characters);
+  void add_study_list(const QString& id);  // one of the lists made from Unihan
   // A character was looked up: with the option on it joins the study list.
   void study_looked_up();
   // The records, opened at the first use; false with the message shown when they cannot be.
@@ -354,7 +357,10 @@ class TForm1 : public QMainWindow, public PlayerHost {
   bool study_revealed = false;  // the learner gave up on it
   qint64 study_started_ms = 0;  // when the prompt was shown
   bool practice_from_memory = false;
-  QAction *study_entry = nullptr, *study_this_entry = nullptr, *study_looked_up_entry = nullptr;
+  QAction *study_entry = nullptr, *study_this_entry = nullptr, *study_looked_up_entry = nullptr,
+          *study_copied_entry = nullptr;
+  QMenu* study_add_menu = nullptr;
+  std::vector<std::pair<QAction*, QString>> study_list_entries;  // the entry, its text id
 
   // --- Find by drawing (find_commands.cpp) ---
   void build_find_menus();

@@ -10,12 +10,15 @@
 #include "chardata/readings.h"
 #include "practice/practice_pad.h"
 #include "study/study_day.h"
+#include "study/study_lists.h"
 #include "study/study_store.h"
 #include "study/study_window.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +37,24 @@ void TForm1::build_study_menus() {
   study_entry->setObjectName("study1");
   study_entry->setShortcut(Qt::Key_F9);
   N11->insertAction(N11->actions().value(0), study_entry);
+  // File → Add to the Study: the characters of the copied text, or a whole list.
+  study_add_menu = new QMenu(QStringLiteral("加入學習"), this);
+  study_add_menu->setObjectName("studyadd1");
+  N11->insertMenu(N11->actions().value(1), study_add_menu);
+  study_copied_entry = study_add_menu->addAction(QStringLiteral("複製的文字中的字"));
+  connect(study_copied_entry, &QAction::triggered, this, [this] {
+    add_to_study(study::characters_of_text(QGuiApplication::clipboard()->text()));
+  });
+  study_add_menu->addSeparator();
+  const std::pair<const char*, const char*> lists[] = {
+      {"tgh1", "0883"}, {"hk1", "0884"}, {"hk2", "0885"},      {"hk3", "0886"}, {"hk4", "0887"},
+      {"hk5", "0888"},  {"hk6", "0889"}, {"frequent", "0890"}, {"big5", "0891"}};
+  for (auto [id, text] : lists) {
+    QAction* entry = study_add_menu->addAction(QString::fromLatin1(id));
+    study_list_entries.push_back({entry, QString::fromLatin1(text)});
+    connect(entry, &QAction::triggered, this,
+            [this, id] { add_study_list(QString::fromLatin1(id)); });
+  }
   study_this_entry = new QAction(QStringLiteral("學習這個字"), this);
   study_this_entry->setObjectName("studythis1");
   study_looked_up_entry = new QAction(QStringLiteral("查閱的字都加入學習"), this);
@@ -63,6 +84,9 @@ void TForm1::apply_study_texts() {
   study_entry->setText(get_lang_text("0860"));
   study_this_entry->setText(get_lang_text("0861"));
   study_looked_up_entry->setText(get_lang_text("0862"));
+  study_add_menu->setTitle(get_lang_text("0881"));
+  study_copied_entry->setText(get_lang_text("0882"));
+  for (const auto& [entry, id] : study_list_entries) entry->setText(get_lang_text(id));
   if (study_window) study_window->apply_texts();
 }
 
@@ -109,6 +133,30 @@ void TForm1::study_this_character() {
   }
   show_information(get_lang_text(added ? "0874" : "0875").arg(c));
   update_study_counts();
+}
+
+void TForm1::add_to_study(const std::vector<QString>& characters) {
+  if (!open_study()) return;
+  QString error;
+  const int added = study_store->add(characters, today(), &error);
+  if (added < 0) {
+    show_error(get_lang_text("0876").arg(error));
+    return;
+  }
+  show_information(get_lang_text("0892").arg(added).arg(characters.size()));
+  update_study_counts();
+}
+
+void TForm1::add_study_list(const QString& id) {
+  const study::StudyListsRead read =
+      study::read_study_lists(program_dir + QStringLiteral("study-lists.txt"));
+  if (!read.error.isEmpty()) {
+    show_error(damaged_file_text(read.error));
+    return;
+  }
+  for (const study::StudyList& list : read.lists)
+    if (list.id == id) return add_to_study(list.characters);
+  show_error(damaged_file_text(program_dir + QStringLiteral("study-lists.txt")));
 }
 
 void TForm1::study_looked_up() {

@@ -9,8 +9,11 @@
 #include "window_home.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -126,6 +129,33 @@ class TestStudyWindow : public QObject {
     QVERIFY(!w->studying);
     QCOMPARE(w->current_zi_unicode, QStringLiteral("永"));
     QCOMPARE(dialogs.shown.size(), 1);
+  }
+
+  // A whole list, or the characters of a copied lesson, join the study list at once; the
+  // learner is told how many were new to it.
+  void lists_and_lessons_join_the_study() {
+    Home home;
+    platform::ScriptedDialogs dialogs;
+    auto w = home.start(dialogs);
+    QAction* grade_one = nullptr;
+    for (QAction* entry : w->study_add_menu->actions())
+      if (entry->text() == w->get_lang_text("0884")) grade_one = entry;
+    QVERIFY(grade_one);
+    grade_one->trigger();
+    QCOMPARE(dialogs.shown.size(), 1);
+    QVERIFY2(dialogs.shown[0].contains("460"), qPrintable(dialogs.shown[0]));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("我愛學習，學習愛我。Study!"));
+    w->study_copied_entry->trigger();
+    QCOMPARE(dialogs.shown.size(), 2);
+    QString error;
+    auto store = study::StudyStore::open(home.user_data("study.sqlite"), &error);
+    QVERIFY2(store, qPrintable(error));
+    const std::vector<QString> fresh = store->fresh(1000);
+    QVERIFY(std::find(fresh.begin(), fresh.end(), QStringLiteral("愛")) != fresh.end());
+    QVERIFY(fresh.size() >= 460 && fresh.size() <= 464);
+    // Four characters in the lesson, each counted once.
+    QVERIFY2(dialogs.shown[1].contains(" 4 "), qPrintable(dialogs.shown[1]));
   }
 };
 
