@@ -45,6 +45,7 @@ void TForm1::build_study_menus() {
   connect(study_copied_entry, &QAction::triggered, this, [this] {
     add_to_study(study::characters_of_text(QGuiApplication::clipboard()->text()));
   });
+  N11->insertSeparator(N11->actions().value(2));
   study_add_menu->addSeparator();
   const std::pair<const char*, const char*> lists[] = {
       {"tgh1", "0883"}, {"hk1", "0884"}, {"hk2", "0885"},      {"hk3", "0886"}, {"hk4", "0887"},
