@@ -28,6 +28,12 @@ if ! [ -s "$ready" ]; then
 fi
 export DISPLAY=":$(head -1 "$ready")"
 unset WAYLAND_DISPLAY
+# The number is told once the server listens; a client is let in a moment later still on
+# a loaded machine: the command starts once one has been.
+for _ in $(seq 100); do
+  xwininfo -root >/dev/null 2>&1 && break
+  sleep 0.05
+done
 status=0
 "$@" || status=$?
 exit "$status"
