@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -356,6 +357,7 @@ class TForm1 : public QMainWindow, public PlayerHost {
   bool study_writing = false;   // the attempt under way is from memory and counts
   bool study_revealed = false;  // the learner gave up on it
   qint64 study_started_ms = 0;  // when the prompt was shown
+  std::array<int, 4> study_session_grades{};  // this session's reviews: again .. easy
   bool practice_from_memory = false;
   QAction *study_entry = nullptr, *study_this_entry = nullptr, *study_looked_up_entry = nullptr,
           *study_copied_entry = nullptr;

@@ -144,7 +144,13 @@ void TForm1::add_to_study(const std::vector<QString>& characters) {
     show_error(get_lang_text("0876").arg(error));
     return;
   }
-  show_information(get_lang_text("0892").arg(added).arg(characters.size()));
+  const int all = int(characters.size());
+  if (added == all)
+    show_information(get_lang_text("0894").arg(added));
+  else if (added == 0)
+    show_information(get_lang_text("0895").arg(all));
+  else
+    show_information(get_lang_text("0892").arg(added).arg(all));
   update_study_counts();
 }
 
@@ -184,6 +190,7 @@ void TForm1::study_click() {
   practice_goes_on = false;
   studying = true;
   study_queue.reset();
+  study_session_grades = {};
   present_study_item();
   place_beside_pad(study_window);
   study_window->show();
@@ -217,7 +224,14 @@ void TForm1::present_study_item() {
     zi_inputfield1->setText(current_zi_unicode);
     const bool list_empty =
         study_store->fresh(1).empty() && study_store->due(today() + 36500, 1).empty();
-    study_window->show_done(list_empty);
+    const auto& g = study_session_grades;
+    const int reviewed = g[0] + g[1] + g[2] + g[3];
+    QString note;
+    if (reviewed > 0)
+      note = get_lang_text("0893").arg(reviewed).arg(g[0]).arg(g[1]).arg(g[2]).arg(g[3]);
+    else if (list_empty)
+      note = get_lang_text("0880");
+    study_window->show_done(note);
     return;
   }
   const study::StudyItem& item = (*study_queue)[study_next];
@@ -290,6 +304,7 @@ void TForm1::study_graded(study::Grade grade) {
     show_error(get_lang_text("0876").arg(error));
     return;
   }
+  ++study_session_grades[std::size_t(int(grade) - 1)];
   ++study_next;
   present_study_item();
 }

@@ -99,9 +99,9 @@ void StudyWindow::offer_grades(Grade suggested) {
   }
 }
 
-void StudyWindow::show_done(bool list_empty) {
+void StudyWindow::show_done(const QString& note) {
   prompt_label->setText(lang_text_("0864"));
-  doing_label->setText(list_empty ? lang_text_("0880") : QString());
+  doing_label->setText(note);
   show_buttons(false, false, false);
 }
 

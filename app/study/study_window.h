@@ -31,8 +31,9 @@ class StudyWindow : public QWidget {
   void offer_writing();
   // The attempt is over: the grades, `suggested` marked and focused.
   void offer_grades(Grade suggested);
-  // Nothing more today; with an empty list, how to fill it.
-  void show_done(bool list_empty);
+  // Nothing more today, and `note` below: how the session went, or how to fill an empty
+  // list.
+  void show_done(const QString& note);
 
   QLabel* counts_label = nullptr;
   QLabel* prompt_label = nullptr;

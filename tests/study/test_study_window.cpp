@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace practice;
@@ -113,6 +114,9 @@ class TestStudyWindow : public QObject {
     QVERIFY(window->grade_buttons[3]->isDefault());
     window->grade_buttons[2]->click();
     QVERIFY(window->prompt_label->text().contains(w->get_lang_text("0864")));  // done today
+    // And how the session went.
+    QCOMPARE(window->doing_label->text(),
+             w->get_lang_text("0893").arg(1).arg(0).arg(0).arg(1).arg(0));
 
     // The review is kept; a first "good" comes back in three days (the grades' intervals
     // are kept apart: again 1, hard 2, good 3).
@@ -155,7 +159,8 @@ class TestStudyWindow : public QObject {
     QVERIFY(std::find(fresh.begin(), fresh.end(), QStringLiteral("愛")) != fresh.end());
     QVERIFY(fresh.size() >= 460 && fresh.size() <= 464);
     // Four characters in the lesson, each counted once.
-    QVERIFY2(dialogs.shown[1].contains(" 4 "), qPrintable(dialogs.shown[1]));
+    QVERIFY2(dialogs.shown[1].contains(QRegularExpression("\\b4\\b")),
+             qPrintable(dialogs.shown[1]));
   }
 };
 
