@@ -265,6 +265,8 @@ void TForm1::study_attempt_finished(const practice::AttemptSummary& summary) {
   outcome.total_misses = summary.total_misses() + summary.order_errors;
   outcome.duration_ms = int(QDateTime::currentMSecsSinceEpoch() - study_started_ms);
   study_window->offer_grades(study::grade_of_attempt(outcome));
+  // The keyboard goes to the grades: Return takes the one marked.
+  study_window->activateWindow();
 }
 
 void TForm1::study_show_me() {
@@ -277,6 +279,7 @@ void TForm1::study_show_me() {
     study_window->offer_grades(study::Grade::kAgain);
   else
     study_window->offer_writing();
+  study_window->activateWindow();
 }
 
 void TForm1::study_write_it() {

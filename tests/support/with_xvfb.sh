@@ -8,7 +8,7 @@ set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: with_xvfb.sh command [argument...]" >&2; exit 2; }
 ready=$(mktemp)
 server_log=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" 2>"$server_log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ready" 2>"$server_log" &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true
@@ -29,7 +29,8 @@ fi
 export DISPLAY=":$(head -1 "$ready")"
 unset WAYLAND_DISPLAY
 # The number is told once the server listens; a client is let in a moment later still on
-# a loaded machine: the command starts once one has been.
+# a loaded machine: the command starts once one has been. (-noreset above: without it the
+# server starts afresh when that first client leaves, under the command's first clients.)
 for _ in $(seq 100); do
   xwininfo -root >/dev/null 2>&1 && break
   sleep 0.05
