@@ -235,6 +235,9 @@ void TForm1::present_study_item() {
     return;
   }
   const study::StudyItem& item = (*study_queue)[study_next];
+  // The pad's presses pass the window first: between attempts they are kept from the
+  // editor (eventFilter).
+  pad_player->installEventFilter(this);
   const ReadingsTable* table = readings_table();
   QString prompt = table ? reading_line(table->lookup(item.character),
                                         reading_kind() == ReadingKind::kNone ? ReadingKind::kPinyin
@@ -256,6 +259,7 @@ void TForm1::study_attempt_finished(const practice::AttemptSummary& summary) {
   if (!study_writing) {
     // The tracing of a new character: it is written from memory next.
     study_window->offer_writing();
+    study_window->activateWindow();
     return;
   }
   study::AttemptOutcome outcome;

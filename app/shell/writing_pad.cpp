@@ -572,6 +572,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
                      type == QEvent::MouseButtonRelease;
   if (!mouse || watched == nullptr) return QMainWindow::eventFilter(watched, event);
+  // While studying the pad is for writing only: between attempts a press must not move the
+  // character's strokes as the editor would.
+  if (studying && !practice_on && pad_player && watched == pad_player) return true;
   auto* e = static_cast<QMouseEvent*>(event);
   const QPoint at = e->position().toPoint();
   const bool left_held = e->buttons() & Qt::LeftButton;

@@ -96,8 +96,17 @@ class TestStudyWindow : public QObject {
 
     // New: traced with its grey copy first.
     QVERIFY(pixels_of(w->pad_player->control_picture, kGrey) > 0);
+    QVERIFY(w->practice_pad);
+    const std::vector<Polyline> traced = w->practice_pad->session().character().medians;
     write_all(*w);
     QVERIFY(window->write_button->isVisible());
+    // Until the learner writes again, a drag on the pad does not move the strokes.
+    const TLineList strokes = w->pad_player->stroke_list;
+    QTRY_VERIFY(!w->practice_on);  // the summary has gone and the character plays
+    w->pad_player->stop_playback();
+    draw(w->pad_player, traced.back());
+    QVERIFY(!w->strokes_modified);
+    QCOMPARE(w->pad_player->stroke_list.strokes, strokes.strokes);
 
     // Then from memory: nothing of the character on the pad or in the input field.
     window->write_button->click();
