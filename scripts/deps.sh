@@ -37,26 +37,25 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Stroke data: hanzi-writer-data, unpacked once into a cache outside git.
-HWD_VERSION=2.0.1
 CACHE_DIR="${VEMO_CACHE_DIR:-$HOME/.cache/vemo}"
-HWD_DIR="$CACHE_DIR/hanzi-writer-data-$HWD_VERSION"
-if [ ! -f "$HWD_DIR/.complete" ]; then
-  echo "deps: fetching hanzi-writer-data@$HWD_VERSION"
-  rm -rf "$HWD_DIR" && mkdir -p "$HWD_DIR"
-  (cd "$HWD_DIR" && npm pack --silent "hanzi-writer-data@$HWD_VERSION" >/dev/null \
-     && tar -xzf "hanzi-writer-data-$HWD_VERSION.tgz" && rm -f "hanzi-writer-data-$HWD_VERSION.tgz")
-  touch "$HWD_DIR/.complete"
-fi
-echo "deps: stroke data in $HWD_DIR/package"
+
+# An npm package, unpacked once into $CACHE_DIR/<name>-<version>/package, outside git.
+fetch_npm_package() {
+  local name=$1 version=$2
+  local dir="$CACHE_DIR/$name-$version"
+  if [ ! -f "$dir/.complete" ]; then
+    echo "deps: fetching $name@$version"
+    rm -rf "$dir" && mkdir -p "$dir"
+    (cd "$dir" && npm pack --silent "$name@$version" >/dev/null \
+       && tar -xzf "$name-$version.tgz" && rm -f "$name-$version.tgz")
+    touch "$dir/.complete"
+  fi
+}
+
+# Stroke data.
+HWD_VERSION=2.0.1
+fetch_npm_package hanzi-writer-data "$HWD_VERSION"
+echo "deps: stroke data in $CACHE_DIR/hanzi-writer-data-$HWD_VERSION/package"
 
 # The reference implementation of the study scheduler, which its test compares against.
-FSRS_VERSION=5.4.2
-FSRS_DIR="$CACHE_DIR/ts-fsrs-$FSRS_VERSION"
-if [ ! -f "$FSRS_DIR/.complete" ]; then
-  echo "deps: fetching ts-fsrs@$FSRS_VERSION"
-  rm -rf "$FSRS_DIR" && mkdir -p "$FSRS_DIR"
-  (cd "$FSRS_DIR" && npm pack --silent "ts-fsrs@$FSRS_VERSION" >/dev/null \
-     && tar -xzf "ts-fsrs-$FSRS_VERSION.tgz" && rm -f "ts-fsrs-$FSRS_VERSION.tgz")
-  touch "$FSRS_DIR/.complete"
-fi
+fetch_npm_package ts-fsrs 5.4.2

@@ -103,23 +103,6 @@ bool TForm1::open_study() {
   study_store = std::move(store);
   QSignalBlocker quiet(study_looked_up_entry);
   study_looked_up_entry->setChecked(study::read_study_settings(*study_store).add_looked_up);
-  // The whole file is checked once the first prompt is up: a damaged file is kept aside and
-  // study starts afresh at that moment.
-  QTimer::singleShot(0, this, [this] {
-    if (!study_store) return;
-    QString error;
-    if (study_store->check_whole(&error)) return;
-    if (!error.isEmpty()) {
-      show_error(get_lang_text("0876").arg(error));
-      study_store.reset();
-      return;
-    }
-    show_information(study_store->damage_note());
-    if (studying) {
-      study_queue.reset();
-      present_study_item();
-    }
-  });
   return true;
 }
 
@@ -177,6 +160,7 @@ void TForm1::study_looked_up() {
 
 void TForm1::study_click() {
   if (!pad_player || !open_study()) return;
+  const bool first_time = !study_window;
   if (!study_window) {
     study_window =
         new study::StudyWindow([this](const QString& id) { return get_lang_text(id); }, this);
@@ -195,6 +179,25 @@ void TForm1::study_click() {
   place_beside_pad(study_window);
   study_window->show();
   study_window->raise();
+  // The whole file is checked once a run, when the first prompt is up (not at start-up,
+  // where opening only reads the option): a damaged file is kept aside and study starts
+  // afresh at that moment.
+  if (!first_time) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!study_store) return;
+    QString error;
+    if (study_store->check_whole(&error)) return;
+    if (!error.isEmpty()) {
+      show_error(get_lang_text("0876").arg(error));
+      study_store.reset();
+      return;
+    }
+    show_information(study_store->damage_note());
+    if (studying) {
+      study_queue.reset();
+      present_study_item();
+    }
+  });
 }
 
 void TForm1::present_study_item() {

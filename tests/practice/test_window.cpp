@@ -5,6 +5,7 @@
 // user-defined character, stepping through the strokes from wherever the focus is, the
 // review from the practice log and the leniency setting.
 
+#include "pad_mouse.h"
 #include "platform/canvas.h"
 #include "practice/pad_drawing.h"
 #include "practice/practice_pad.h"
@@ -42,23 +43,6 @@ const QByteArray kTwoStrokes =
     "100\t180\t8\t0\t-\t0\t2\t0\r\n"
     "-\t-\t-\t-\t-\t-\t0\t-\r\n";
 
-QPoint pixel(MatchPoint p) {
-  return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
-}
-
-void move_mouse(QWidget* widget, QPoint at) {
-  QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-// Draws the stroke on the widget with the left button: down, along, up.
-void draw(QWidget* widget, const Polyline& stroke) {
-  QTest::mousePress(widget, Qt::LeftButton, {}, pixel(stroke.front()));
-  for (std::size_t i = 1; i + 1 < stroke.size(); i += 3) move_mouse(widget, pixel(stroke[i]));
-  QTest::mouseRelease(widget, Qt::LeftButton, {}, pixel(stroke.back()));
-}
-
 Polyline reversed(Polyline line) {
   std::reverse(line.begin(), line.end());
   return line;
@@ -73,14 +57,6 @@ uint32_t colour_at(const TAnimationPlayer* player, QPoint at) {
   return platform::from_qrgb(player->control_picture.pixel(at));
 }
 
-int pixels_of(const QImage& picture, uint32_t colour) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x)
-      if (platform::from_qrgb(picture.pixel(x, y)) == colour) ++count;
-  return count;
-}
-
 bool shown_and_active(QWidget* window) {
   window->show();
   window->activateWindow();
@@ -90,9 +66,6 @@ bool shown_and_active(QWidget* window) {
 class Home : public LinkedProgramHome {
  public:
   Home() : LinkedProgramHome(false) {}
-  QString user_data(const QString& name) const {
-    return documents + QStringLiteral("/scv user data/") + name;
-  }
   std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs) const {
     auto w = std::make_unique<TForm1>(environment(dialogs));
     w->pick_colour(kGreen, false);

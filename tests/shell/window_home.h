@@ -54,6 +54,10 @@ class LinkedProgramHome {
   }
 
   bool valid() const { return root_.isValid(); }
+  // A file of the user's data folder, where a window started here keeps its records.
+  QString user_data(const QString& name) const {
+    return documents + QStringLiteral("/scv user data/") + name;
+  }
   bool has_program_file(const QString& name) const {
     return QFileInfo::exists(program + QLatin1Char('/') + name);
   }

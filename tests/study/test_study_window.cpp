@@ -2,6 +2,7 @@
 // traced, then written from memory on a pad that shows nothing of it, graded, and its next
 // review set; a copy made while studying waits until the window closes.
 
+#include "pad_mouse.h"
 #include "practice/practice_pad.h"
 #include "shell/mainwindow.h"
 #include "study/study_store.h"
@@ -24,22 +25,6 @@ namespace {
 
 constexpr uint32_t kGrey = 0xC0C0C0;
 
-QPoint pixel(MatchPoint p) {
-  return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
-}
-
-// Draws the stroke on the pad with the left button: down, along, up.
-void draw(QWidget* pad, const Polyline& stroke) {
-  QTest::mousePress(pad, Qt::LeftButton, {}, pixel(stroke.front()));
-  for (std::size_t i = 1; i + 1 < stroke.size(); i += 3) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(pixel(stroke[i])),
-                     QPointF(pad->mapToGlobal(pixel(stroke[i]))), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(pad, &move);
-  }
-  QTest::mouseRelease(pad, Qt::LeftButton, {}, pixel(stroke.back()));
-}
-
 // Draws every stroke of the attempt under way, right.
 void write_all(TForm1& w) {
   PracticePad* pad = w.practice_pad;
@@ -50,20 +35,9 @@ void write_all(TForm1& w) {
   QVERIFY(pad->session().finished());
 }
 
-int pixels_of(const QImage& picture, uint32_t colour) {
-  int count = 0;
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x)
-      if ((picture.pixel(x, y) & 0xFFFFFF) == colour) ++count;
-  return count;
-}
-
 class Home : public LinkedProgramHome {
  public:
   Home() : LinkedProgramHome(false) {}
-  QString user_data(const QString& name) const {
-    return documents + QStringLiteral("/scv user data/") + name;
-  }
   std::unique_ptr<TForm1> start(platform::ScriptedDialogs& dialogs) const {
     return std::make_unique<TForm1>(environment(dialogs));
   }
