@@ -8,7 +8,9 @@
 #include "shell/mainwindow.h"
 
 #include "chardata/readings.h"
+#include "platform/codepage.h"
 #include "practice/practice_pad.h"
+#include "shell/intake.h"
 #include "study/study_day.h"
 #include "study/study_lists.h"
 #include "study/study_store.h"
@@ -121,19 +123,35 @@ void TForm1::study_this_character() {
 
 void TForm1::add_to_study(const std::vector<QString>& characters) {
   if (!open_study()) return;
+  // Only what can be written on the pad: a character without strokes would come up every
+  // day and be passed over.
+  std::vector<QString> known;
+  QStringList left_out;
+  for (const QString& c : characters) {
+    const IntakeChoice choice = choose_database_form(
+        first_character(c), encoding_mode, autodetect_encoding, platform::system_code_page(),
+        [this](const QByteArray& key, int mode) { return character_store().knows(key, mode); });
+    if (choice.found)
+      known.push_back(c);
+    else
+      left_out << c;
+  }
   QString error;
-  const int added = study_store->add(characters, today(), &error);
+  const int added = known.empty() ? 0 : study_store->add(known, today(), &error);
   if (added < 0) {
     show_error(get_lang_text("0876").arg(error));
     return;
   }
-  const int all = int(characters.size());
+  const int all = int(known.size());
+  QString text;
   if (added == all)
-    show_information(get_lang_text("0894").arg(added));
+    text = get_lang_text("0894").arg(added);
   else if (added == 0)
-    show_information(get_lang_text("0895").arg(all));
+    text = get_lang_text("0895").arg(all);
   else
-    show_information(get_lang_text("0892").arg(added).arg(all));
+    text = get_lang_text("0892").arg(added).arg(all);
+  if (!left_out.isEmpty()) text += u'\n' + get_lang_text("0896").arg(left_out.join(u' '));
+  show_information(text);
   update_study_counts();
 }
 

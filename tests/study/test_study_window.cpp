@@ -130,9 +130,17 @@ class TestStudyWindow : public QObject {
     QVERIFY(grade_one);
     grade_one->trigger();
     QCOMPARE(dialogs.shown.size(), 1);
-    QVERIFY2(dialogs.shown[0].contains("460"), qPrintable(dialogs.shown[0]));
+    // Every one of the grade's 460 characters is either added or named as left out.
+    const QString left_prefix = w->get_lang_text("0896").arg(QString());
+    const qsizetype at = dialogs.shown[0].indexOf(left_prefix);
+    const QStringList left_out =
+        at < 0 ? QStringList()
+               : dialogs.shown[0].mid(at + left_prefix.size()).split(u' ', Qt::SkipEmptyParts);
+    QVERIFY2(dialogs.shown[0].startsWith(w->get_lang_text("0894").arg(460 - left_out.size())),
+             qPrintable(dialogs.shown[0]));
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("我愛學習，學習愛我。Study!"));
+    // 𠀁, outside the BMP, has no strokes here: it is named and left out.
+    QGuiApplication::clipboard()->setText(QStringLiteral("我愛學習，學習愛我。Study! 𠀁"));
     w->study_copied_entry->trigger();
     QCOMPARE(dialogs.shown.size(), 2);
     QString error;
@@ -140,10 +148,13 @@ class TestStudyWindow : public QObject {
     QVERIFY2(store, qPrintable(error));
     const std::vector<QString> fresh = store->fresh(1000);
     QVERIFY(std::find(fresh.begin(), fresh.end(), QStringLiteral("愛")) != fresh.end());
-    QVERIFY(fresh.size() >= 460 && fresh.size() <= 464);
+    QVERIFY(fresh.size() >= std::size_t(460 - left_out.size()) &&
+            fresh.size() <= std::size_t(464 - left_out.size()));
     // Four characters in the lesson, each counted once.
     QVERIFY2(dialogs.shown[1].contains(QRegularExpression("\\b4\\b")),
              qPrintable(dialogs.shown[1]));
+    QVERIFY(dialogs.shown[1].contains(w->get_lang_text("0896").arg(QStringLiteral("𠀁"))));
+    QVERIFY(std::find(fresh.begin(), fresh.end(), QStringLiteral("𠀁")) == fresh.end());
   }
 };
 
